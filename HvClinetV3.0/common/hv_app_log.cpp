@@ -1,0 +1,12 @@
+#include "common/hv_app_log.h"
+
+HvAppLog::HvAppLog()
+    : m_stream("./app.log", std::ios::out | std::ios::app)
+{
+}
+
+HvAppLog& HvAppLog::Instance()
+{
+    static HvAppLog* instance = new HvAppLog; // lives until the process ends
+    return *instance;
+}

@@ -1,0 +1,77 @@
+#include "common/hv_base64.h"
+
+#include <array>
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<unsigned char, 256> MakeDecodeTable()
+{
+    std::array<unsigned char, 256> table{};
+    for (unsigned char i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = i;
+    return table;
+}
+constexpr auto kDecode = MakeDecodeTable();
+
+unsigned T(char c)
+{
+    return kDecode[static_cast<unsigned char>(c)];
+}
+
+// Appends the encoding of one group of 1 to 3 bytes, padded to four characters.
+void EncodeGroup(const unsigned char* b, size_t n, std::string& out)
+{
+    out.push_back(kAlphabet[b[0] >> 2]);
+    out.push_back(kAlphabet[((b[0] & 3) << 4) | (n > 1 ? b[1] >> 4 : 0)]);
+    out.push_back(n > 1 ? kAlphabet[((b[1] & 15) << 2) | (n > 2 ? b[2] >> 6 : 0)] : '=');
+    out.push_back(n > 2 ? kAlphabet[b[2] & 63] : '=');
+}
+
+} // namespace
+
+void Base64Encode(const unsigned char* data, std::uint32_t length, std::string& out)
+{
+    out.clear();
+    out.reserve((static_cast<size_t>(length) + 2) / 3 * 4);
+    for (std::uint32_t i = 0; i < length; i += 3)
+        EncodeGroup(data + i, std::min<std::uint32_t>(3, length - i), out);
+}
+
+void Base64EncodeFile(std::FILE* file, std::string& out)
+{
+    out.clear();
+    // Read whole multiples of three so that every group but the last is complete.
+    unsigned char buffer[3 * 16384];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        for (size_t i = 0; i < n; i += 3)
+            EncodeGroup(buffer + i, std::min<size_t>(3, n - i), out);
+        if (n < sizeof buffer)
+            break;
+    }
+}
+
+void Base64Decode(const std::string& in, std::string& out)
+{
+    out.clear();
+    out.reserve(in.size() / 4 * 3);
+    const size_t n = in.size();
+    size_t i = 0;
+    while (i < n) {
+        while (i < n && (in[i] == '\r' || in[i] == '\n'))
+            ++i;
+        if (i >= n)
+            break;
+        const size_t have = std::min<size_t>(4, n - i);
+        if (have < 2)
+            break; // a lone character carries fewer than eight bits
+        out.push_back(static_cast<char>((T(in[i]) << 2) | ((T(in[i + 1]) >> 4) & 3)));
+        if (have > 2 && in[i + 2] != '=')
+            out.push_back(static_cast<char>(((T(in[i + 1]) << 4) | ((T(in[i + 2]) >> 2) & 15)) & 0xFF));
+        if (have > 3 && in[i + 3] != '=')
+            out.push_back(static_cast<char>(((T(in[i + 2]) << 6) + T(in[i + 3])) & 0xFF));
+        i += 4;
+    }
+}

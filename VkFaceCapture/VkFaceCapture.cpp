@@ -1,0 +1,1 @@
+// The face-capture library. Its export arrives with the camera and detection code.

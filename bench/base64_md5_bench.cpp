@@ -1,0 +1,136 @@
+// Throughput of Base64Encode/Base64Decode and HvMd5 beside OpenSSL's EVP routines on the same data.
+// Run: build/bench/bench_base64_md5  (the "ratio" counters are ours / OpenSSL's bytes per second).
+#include <benchmark/benchmark.h>
+
+#include <openssl/evp.h>
+#include <random>
+
+#include "common/hv_base64.h"
+#include "common/hv_md5.h"
+
+namespace {
+
+const std::string& Payload()
+{
+    static const std::string data = [] {
+        std::string s(1 << 20, '\0');
+        std::mt19937 random(1);
+        for (char& c : s)
+            c = static_cast<char>(random());
+        return s;
+    }();
+    return data;
+}
+
+const std::string& EncodedPayload()
+{
+    static const std::string text = [] {
+        std::string out;
+        Base64Encode(reinterpret_cast<const unsigned char*>(Payload().data()), Payload().size(), out);
+        return out;
+    }();
+    return text;
+}
+
+void BM_HvBase64Encode(benchmark::State& state)
+{
+    std::string out;
+    for (auto _ : state) {
+        Base64Encode(reinterpret_cast<const unsigned char*>(Payload().data()), Payload().size(), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * Payload().size());
+}
+
+void BM_OpenSslBase64Encode(benchmark::State& state)
+{
+    std::string out(EncodedPayload().size() + 1, '\0');
+    for (auto _ : state) {
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(Payload().data()), static_cast<int>(Payload().size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * Payload().size());
+}
+
+void BM_HvBase64Decode(benchmark::State& state)
+{
+    std::string out;
+    for (auto _ : state) {
+        Base64Decode(EncodedPayload(), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * EncodedPayload().size());
+}
+
+void BM_OpenSslBase64Decode(benchmark::State& state)
+{
+    std::string out(Payload().size() + 3, '\0');
+    for (auto _ : state) {
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(EncodedPayload().data()),
+                        static_cast<int>(EncodedPayload().size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * EncodedPayload().size());
+}
+
+void BM_HvMd5(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HvMd5::Of(Payload()));
+    state.SetBytesProcessed(state.iterations() * Payload().size());
+}
+
+void BM_OpenSslMd5(benchmark::State& state)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    for (auto _ : state) {
+        EVP_Digest(Payload().data(), Payload().size(), digest, &length, EVP_md5(), nullptr);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(state.iterations() * Payload().size());
+}
+
+BENCHMARK(BM_HvBase64Encode);
+BENCHMARK(BM_OpenSslBase64Encode);
+BENCHMARK(BM_HvBase64Decode);
+BENCHMARK(BM_OpenSslBase64Decode);
+BENCHMARK(BM_HvMd5);
+BENCHMARK(BM_OpenSslMd5);
+
+// Prints ours / reference for each pair after the normal table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            m_rates[run.benchmark_name()] = run.counters.at("bytes_per_second");
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const char* pair : {"Base64Encode", "Base64Decode", "Md5"}) {
+            const double ours = m_rates[std::string("BM_Hv") + pair];
+            const double reference = m_rates[std::string("BM_OpenSsl") + pair];
+            if (reference > 0)
+                std::printf("ratio %-14s ours/OpenSSL = %.2f\n", pair, ours / reference);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

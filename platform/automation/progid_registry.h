@@ -1,0 +1,28 @@
+#pragma once
+// Which automation servers exist on this machine, by ProgID (the counterpart of the system's class
+// registry). Production registers none of the Office servers, so their creation fails exactly as on
+// a machine without Office; tests register stand-ins.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/automation/dispatch.h"
+
+class ProgIdRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<IDispatch>()>;
+
+    // ProgIDs compare without regard to ASCII case, as on Windows.
+    void Register(std::u16string progId, Factory factory);
+    void Unregister(std::u16string_view progId);
+    bool IsRegistered(std::u16string_view progId) const;
+    // S_OK and a new object, or REGDB_E_CLASSNOTREG.
+    HRESULT Create(std::u16string_view progId, std::shared_ptr<IDispatch>& out) const;
+
+private:
+    static std::u16string Key(std::u16string_view progId);
+    std::map<std::u16string, Factory, std::less<>> m_factories;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Message boxes. Texts are UTF-8. Results carry the Windows button ids so that code written against
+// the Windows results reads the same.
+
+#include <string>
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+// Who the box belongs to: the program's main window, no window, or the whole application kept on
+// top (the stand-in for a system-modal box).
+enum class MsgOwner { MainWindow, None, TopMost };
+enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MessageBoxRequest {
+    std::string text;
+    std::string caption;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+    MsgOwner owner = MsgOwner::MainWindow;
+};
+
+// The program's own caption for its boxes.
+inline constexpr const char* kSystemCaption = "系统提示";
+
+class IMessageBox {
+public:
+    virtual ~IMessageBox() = default;
+    // Shows the box modally and returns the button the user chose.
+    virtual MsgResult Show(const MessageBoxRequest& request) = 0;
+
+    MsgResult Show(std::string text, std::string caption = kSystemCaption, MsgButtons buttons = MsgButtons::Ok,
+                   MsgIcon icon = MsgIcon::None)
+    {
+        return Show(MessageBoxRequest{std::move(text), std::move(caption), buttons, icon, MsgOwner::MainWindow});
+    }
+};

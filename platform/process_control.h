@@ -1,0 +1,22 @@
+#pragma once
+// Starting programs and ending the own process.
+
+#include <string>
+#include <vector>
+
+class IProcessControl {
+public:
+    virtual ~IProcessControl() = default;
+    // Starts `program` with `arguments` as a new process without waiting for it; true once the new
+    // process has started.
+    virtual bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // Ends the own process at once with `exitCode`: no destructors, no browser shutdown. The double
+    // records the call and returns.
+    virtual void TerminateCurrent(int exitCode) = 0;
+};
+
+class LinuxProcessControl final : public IProcessControl {
+public:
+    bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) override;
+    [[noreturn]] void TerminateCurrent(int exitCode) override;
+};

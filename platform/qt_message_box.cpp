@@ -1,0 +1,53 @@
+#include "platform/qt_message_box.h"
+
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::StandardButtons ToQt(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return QMessageBox::Ok;
+    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon ToQt(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MsgResult FromQt(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return MsgResult::Ok;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Retry: return MsgResult::Retry;
+    default: return MsgResult::Cancel;
+    }
+}
+
+} // namespace
+
+MsgResult QtMessageBox::Show(const MessageBoxRequest& request)
+{
+    QWidget* parent = request.owner == MsgOwner::MainWindow ? m_mainWindow.data() : nullptr;
+    QMessageBox box(ToQt(request.icon), QString::fromStdString(request.caption),
+                    QString::fromStdString(request.text), ToQt(request.buttons), parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (request.owner == MsgOwner::TopMost)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return FromQt(box.exec());
+}

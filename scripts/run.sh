@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs, builds, starts the local platform stand-in on loopback and the client on it.
+# Without a display the client runs under Xvfb (with a tray) and a screenshot of the screen is saved
+# as build/screenshot.png after a few seconds; the client keeps running until it is closed or killed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+bash scripts/build.sh build
+port=$(grep -oP '^HV_STANDIN_PORT:STRING=\K.*' build/CMakeCache.txt)
+
+pids=()
+cleanup() { kill "${pids[@]}" 2>/dev/null || true; }
+trap cleanup EXIT
+
+build/tools/standin/hv_standin_server --port "$port" &
+pids+=($!)
+
+if [ -z "${DISPLAY:-}" ]; then
+  export DISPLAY=:$((90 + RANDOM % 100))
+  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp &
+  pids+=($!)
+  sleep 1
+  trayer --edge top --align right --widthtype pixel --width 120 --height 24 &
+  pids+=($!)
+  (sleep 8 && import -window root build/screenshot.png && echo "screenshot: build/screenshot.png") &
+  pids+=($!)
+fi
+
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
+[ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+build/HvClinetV3.0/HvClinetV3.0 "$@"

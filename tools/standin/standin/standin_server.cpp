@@ -1,0 +1,73 @@
+#include "standin/standin_server.h"
+
+#include "standin/routes.h"
+
+#include <chrono>
+
+StandinServer::StandinServer(std::string wwwRoot)
+{
+    m_server.set_logger([this](const httplib::Request& request, const httplib::Response&) { Record(request); });
+    AddPlatformRoutes(*this, wwwRoot);
+}
+
+StandinServer::~StandinServer()
+{
+    Stop();
+}
+
+bool StandinServer::Start(int port)
+{
+    if (port == 0)
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+    else
+        m_port = m_server.bind_to_port("127.0.0.1", port) ? port : -1;
+    if (m_port <= 0)
+        return false;
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    while (!m_server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void StandinServer::Stop()
+{
+    if (m_thread.joinable()) {
+        m_server.stop();
+        m_thread.join();
+    }
+}
+
+std::string StandinServer::Origin() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+void StandinServer::Record(const httplib::Request& request)
+{
+    std::string query;
+    for (const auto& [key, value] : request.params)
+        query += (query.empty() ? "" : "&") + key + "=" + value;
+    std::lock_guard lock(m_mutex);
+    m_requests.push_back({request.method, request.path, query, request.get_header_value("Cookie"), request.body});
+}
+
+std::vector<StandinRequest> StandinServer::Requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+size_t StandinServer::CountRequests(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    size_t n = 0;
+    for (const StandinRequest& r : m_requests)
+        n += r.path == path;
+    return n;
+}
+
+void StandinServer::ClearRequests()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The local platform stand-in: an HTTP server on loopback that serves the platform's pages and
+// files, for the run command and for tests. Routes are grouped by feature (standin/routes_*.cpp);
+// every request is recorded so that tests can see what reached the server.
+
+#include <httplib.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct StandinRequest {
+    std::string method;
+    std::string path;
+    std::string query;
+    std::string cookie;
+    std::string body;
+};
+
+class StandinServer {
+public:
+    // `wwwRoot` holds the static pages; the default is the stand-in's own folder.
+    explicit StandinServer(std::string wwwRoot = HV_STANDIN_WWW);
+    ~StandinServer();
+    StandinServer(const StandinServer&) = delete;
+    StandinServer& operator=(const StandinServer&) = delete;
+
+    // Listens on 127.0.0.1:`port` (0 = a free port) on a thread of its own; false when it cannot bind.
+    bool Start(int port = 0);
+    void Stop();
+
+    int Port() const { return m_port; }
+    std::string Origin() const; // "http://127.0.0.1:<port>"
+
+    std::vector<StandinRequest> Requests() const;
+    // How many recorded requests had this path.
+    size_t CountRequests(const std::string& path) const;
+    void ClearRequests();
+
+    httplib::Server& Http() { return m_server; }
+
+private:
+    void Record(const httplib::Request& request);
+
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    std::vector<StandinRequest> m_requests;
+};
