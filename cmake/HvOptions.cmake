@@ -4,7 +4,7 @@ option(HV_BUILD_BENCH "Build the benchmarks in bench/" ON)
 
 add_library(hv_options INTERFACE)
 target_compile_features(hv_options INTERFACE cxx_std_20)
-target_compile_options(hv_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+target_compile_options(hv_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
 target_compile_definitions(hv_options INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 if(HV_SANITIZE)
   target_compile_options(hv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
