@@ -20,13 +20,31 @@ unsigned T(char c)
     return kDecode[static_cast<unsigned char>(c)];
 }
 
-// Appends the encoding of one group of 1 to 3 bytes, padded to four characters.
-void EncodeGroup(const unsigned char* b, size_t n, std::string& out)
+// Writes the encoding of one group of 1 to 3 bytes, padded to four characters, at `out`.
+void EncodeGroup(const unsigned char* b, size_t n, char* out)
 {
-    out.push_back(kAlphabet[b[0] >> 2]);
-    out.push_back(kAlphabet[((b[0] & 3) << 4) | (n > 1 ? b[1] >> 4 : 0)]);
-    out.push_back(n > 1 ? kAlphabet[((b[1] & 15) << 2) | (n > 2 ? b[2] >> 6 : 0)] : '=');
-    out.push_back(n > 2 ? kAlphabet[b[2] & 63] : '=');
+    out[0] = kAlphabet[b[0] >> 2];
+    out[1] = kAlphabet[((b[0] & 3) << 4) | (n > 1 ? b[1] >> 4 : 0)];
+    out[2] = n > 1 ? kAlphabet[((b[1] & 15) << 2) | (n > 2 ? b[2] >> 6 : 0)] : '=';
+    out[3] = n > 2 ? kAlphabet[b[2] & 63] : '=';
+}
+
+// Appends the encoding of `length` bytes to `out`.
+void AppendEncoded(const unsigned char* data, size_t length, std::string& out)
+{
+    size_t at = out.size();
+    out.resize(at + (length + 2) / 3 * 4);
+    char* o = out.data() + at;
+    size_t i = 0;
+    for (; i + 3 <= length; i += 3, o += 4) {
+        const unsigned char* b = data + i;
+        o[0] = kAlphabet[b[0] >> 2];
+        o[1] = kAlphabet[((b[0] & 3) << 4) | (b[1] >> 4)];
+        o[2] = kAlphabet[((b[1] & 15) << 2) | (b[2] >> 6)];
+        o[3] = kAlphabet[b[2] & 63];
+    }
+    if (i < length)
+        EncodeGroup(data + i, length - i, o);
 }
 
 } // namespace
@@ -34,9 +52,7 @@ void EncodeGroup(const unsigned char* b, size_t n, std::string& out)
 void Base64Encode(const unsigned char* data, std::uint32_t length, std::string& out)
 {
     out.clear();
-    out.reserve((static_cast<size_t>(length) + 2) / 3 * 4);
-    for (std::uint32_t i = 0; i < length; i += 3)
-        EncodeGroup(data + i, std::min<std::uint32_t>(3, length - i), out);
+    AppendEncoded(data, length, out);
 }
 
 void Base64EncodeFile(std::FILE* file, std::string& out)
@@ -46,8 +62,7 @@ void Base64EncodeFile(std::FILE* file, std::string& out)
     unsigned char buffer[3 * 16384];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        for (size_t i = 0; i < n; i += 3)
-            EncodeGroup(buffer + i, std::min<size_t>(3, n - i), out);
+        AppendEncoded(buffer, n, out);
         if (n < sizeof buffer)
             break;
     }
@@ -56,8 +71,9 @@ void Base64EncodeFile(std::FILE* file, std::string& out)
 void Base64Decode(const std::string& in, std::string& out)
 {
     out.clear();
-    out.reserve(in.size() / 4 * 3);
     const size_t n = in.size();
+    out.resize(n / 4 * 3 + 3);
+    char* o = out.data();
     size_t i = 0;
     while (i < n) {
         while (i < n && (in[i] == '\r' || in[i] == '\n'))
@@ -67,11 +83,12 @@ void Base64Decode(const std::string& in, std::string& out)
         const size_t have = std::min<size_t>(4, n - i);
         if (have < 2)
             break; // a lone character carries fewer than eight bits
-        out.push_back(static_cast<char>((T(in[i]) << 2) | ((T(in[i + 1]) >> 4) & 3)));
+        *o++ = static_cast<char>((T(in[i]) << 2) | ((T(in[i + 1]) >> 4) & 3));
         if (have > 2 && in[i + 2] != '=')
-            out.push_back(static_cast<char>(((T(in[i + 1]) << 4) | ((T(in[i + 2]) >> 2) & 15)) & 0xFF));
+            *o++ = static_cast<char>(((T(in[i + 1]) << 4) | ((T(in[i + 2]) >> 2) & 15)) & 0xFF);
         if (have > 3 && in[i + 3] != '=')
-            out.push_back(static_cast<char>(((T(in[i + 2]) << 6) + T(in[i + 3])) & 0xFF));
+            *o++ = static_cast<char>(((T(in[i + 2]) << 6) + T(in[i + 3])) & 0xFF);
         i += 4;
     }
+    out.resize(o - out.data());
 }
