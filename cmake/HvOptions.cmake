@@ -12,6 +12,9 @@ if(HV_SANITIZE)
   target_link_options(hv_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Every unit test executable, so that the sanitizer build can build just those.
+add_custom_target(hv_unit_tests)
+
 # hv_add_test(NAME SOURCES... LIBS ... [GUI] [LABELS ...])
 # GUI tests need a display (the test command runs ctest under xvfb-run) and Qt WebEngine flags;
 # the others are plain unit tests that the sanitizer build also runs.
@@ -29,6 +32,7 @@ function(hv_add_test name)
       "QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;HV_SOURCE_DIR=${PROJECT_SOURCE_DIR};HV_BINARY_DIR=${PROJECT_BINARY_DIR}")
   else()
     set(labels unit ${T_LABELS})
+    add_dependencies(hv_unit_tests ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
       "HV_SOURCE_DIR=${PROJECT_SOURCE_DIR};HV_BINARY_DIR=${PROJECT_BINARY_DIR}")
   endif()
