@@ -1,11 +1,22 @@
-#include <QApplication>
-#include <QWidget>
+// The client program: picks the platform services once and runs the application object.
+
+#include "platform/auto_answer_message_box.h"
+#include "platform/process_control.h"
+#include "platform/program_location.h"
+#include "platform/qt_message_box.h"
+#include "platform/single_instance_lock.h"
+#include "shell/hv_clinet_app.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Kestrova"));
-    window.show();
-    return app.exec();
+    QtMessageBox qtBoxes;
+    AutoAnswerMessageBox autoAnswerBoxes;
+    LinuxProcessControl processControl;
+    FlockSingleInstanceLock instanceLock(FlockSingleInstanceLock::UserRuntimeFolder());
+
+    CHvClinetV20App app(argc, argv,
+                        HvShellServices{AutoAnswerMessageBox::Requested() ? static_cast<IMessageBox&>(autoAnswerBoxes)
+                                                                          : static_cast<IMessageBox&>(qtBoxes),
+                                        processControl, instanceLock, ProgramLocation::Current()});
+    return app.Run();
 }

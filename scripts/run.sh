@@ -21,8 +21,11 @@ if [ -z "${DISPLAY:-}" ]; then
   Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp &
   pids+=($!)
   sleep 1
-  trayer --edge top --align right --widthtype pixel --width 120 --height 24 &
+  # A panel with the tray along the bottom edge; without a window manager nobody publishes the work
+  # area above it, so it is set here the way a window manager would.
+  trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 &
   pids+=($!)
+  xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1280, 776"
   (sleep 8 && import -window root build/screenshot.png && echo "screenshot: build/screenshot.png") &
   pids+=($!)
 fi

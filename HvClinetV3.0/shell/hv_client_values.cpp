@@ -1,0 +1,4 @@
+#include "shell/hv_client_values.h"
+
+std::string CacheFolderPath;
+QPointer<QWebEnginePage> LastCreatedBrowser;

@@ -1,0 +1,121 @@
+#include "shell/hv_clinet_app.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <filesystem>
+#include <thread>
+
+#include "shell/hv_cache_folder.h"
+#include "shell/hv_client_values.h"
+#include "shell/hv_clinet_dlg.h"
+#include "shell/hv_delete_shell_item.h"
+#include "shell/hv_parent_watchdog.h"
+
+namespace {
+
+std::vector<std::string> ArgumentsAfterProgram(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
+CHvClinetV20App::CHvClinetV20App(int& argc, char** argv, HvShellServices services)
+    : m_argc(argc),
+      m_argv(argv),
+      m_services(std::move(services)),
+      m_commandLine(ParseCommandLine(ArgumentsAfterProgram(argc, argv)))
+{
+}
+
+CHvClinetV20App::~CHvClinetV20App() = default;
+
+int CHvClinetV20App::Run()
+{
+    InitInstance();
+    return ExitInstance();
+}
+
+void CHvClinetV20App::BeforeApplicationObject() {}
+
+void CHvClinetV20App::InitInstance()
+{
+    // There is no class registry for the automation object here: a registration or unregistration
+    // run has nothing to write and only ends, before anything else happens.
+    if (IsRegistrationRun(m_commandLine))
+        return;
+
+    CacheFolderPath = CacheFolderPathFor(m_services.program);
+    EnsureCacheFolder(CacheFolderPath);
+
+    BeforeApplicationObject();
+    m_application = std::make_unique<QApplication>(m_argc, m_argv);
+
+    if (m_commandLine.clearCache)
+        ClearCacheFolder();
+    EnsureCacheFolder(CacheFolderPath);
+
+    if (m_commandLine.subProcess) {
+        // A browser sub-process has no work of its own here (Qt WebEngine brings its own helper
+        // program): no window, no lock; it lives until the watchdog ends it with its parent.
+        std::thread watchdog([this] { WatchParentProcess(m_services.processControl); });
+        watchdog.join();
+        return;
+    }
+
+    // The lock is taken after the cache was cleared: a client restarting itself with "/clearCache"
+    // has ended by the time the new one gets here.
+    if (!m_commandLine.newInstance &&
+        m_services.instanceLock.Acquire(ClientAppCode) == InstanceLockResult::HeldByAnother) {
+        m_services.messageBox.Show(
+            {"当前应用已经被打开！", kSystemCaption, MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
+        return;
+    }
+
+    CHvClinetV20Dlg dialog(m_services.processControl, m_services.program, CacheFolderPath,
+                           [this](QWidget* parent) { return CreateBrowserView(parent); });
+    // Start-up waits here until the main window ends. Not QDialog::exec(): a modal dialog would block
+    // the input of the tray icon, which is a window of its own.
+    QEventLoop untilEnded;
+    QObject::connect(&dialog, &QDialog::finished, &untilEnded, &QEventLoop::quit);
+    dialog.show();
+    untilEnded.exec();
+}
+
+int CHvClinetV20App::ExitInstance()
+{
+    // Orderly browser shutdown: the pages went with the main window, now their profile.
+    m_profile.reset();
+    return 0;
+}
+
+void CHvClinetV20App::ClearCacheFolder()
+{
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(CacheFolderPath, error)))
+        return;
+    if (DeleteShellItem(CacheFolderPath))
+        m_services.messageBox.Show(
+            {"缓存数据已经清理完成！", kSystemCaption, MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
+}
+
+QWidget* CHvClinetV20App::CreateBrowserView(QWidget* parent)
+{
+    const QString cacheFolder = QString::fromStdString(CacheFolderPath);
+    m_profile = std::make_unique<QWebEngineProfile>(QStringLiteral("HvCefCache"));
+    m_profile->setPersistentStoragePath(cacheFolder);
+    m_profile->setCachePath(cacheFolder);
+
+    auto* view = new QWebEngineView(parent);
+    auto* page = new QWebEnginePage(m_profile.get(), view);
+    view->setPage(page);
+    LastCreatedBrowser = page;
+    view->load(QUrl(QStringLiteral("about:blank")));
+    return view;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The application object: the whole life of the process, from the command line to the end of the
+// main window. It decides the process's role (registration run, browser sub-process, second
+// instance, the client itself), prepares the cache folder, and is the one place where the browser
+// objects are made. Main thread; one instance, made and run by main().
+
+#include <QWebEngineProfile>
+
+#include <memory>
+
+#include "platform/message_box.h"
+#include "platform/process_control.h"
+#include "platform/program_location.h"
+#include "platform/single_instance_lock.h"
+#include "shell/hv_command_line.h"
+
+class QApplication;
+class QWidget;
+
+// The platform services of the shell, chosen once by main().
+struct HvShellServices {
+    IMessageBox& messageBox;
+    IProcessControl& processControl;
+    ISingleInstanceLock& instanceLock;
+    ProgramLocation program;
+};
+
+class CHvClinetV20App {
+public:
+    CHvClinetV20App(int& argc, char** argv, HvShellServices services);
+    ~CHvClinetV20App();
+
+    // Runs start-up, the main window and the orderly end; returns the process exit code. Paths that
+    // end the process at once (closing the window, the tray commands, an orphaned sub-process) never
+    // return here.
+    int Run();
+
+    const HvCommandLine& CommandLine() const { return m_commandLine; }
+
+private:
+    // Work that must be done before the Qt application object exists: Chromium switches
+    // (QTWEBENGINE_CHROMIUM_FLAGS) and custom URL schemes (QWebEngineUrlScheme::registerScheme) are
+    // read once when it is made.
+    void BeforeApplicationObject();
+    void InitInstance();
+    int ExitInstance();
+    void ClearCacheFolder();
+    // The browser: the profile with its storage in the cache folder and the view the main window
+    // hosts, on "about:blank". Called by the main window while it initialises.
+    QWidget* CreateBrowserView(QWidget* parent);
+
+    int& m_argc;
+    char** m_argv;
+    HvShellServices m_services;
+    HvCommandLine m_commandLine;
+    std::unique_ptr<QApplication> m_application;
+    // Outlives every page: it is released only after the main window is gone.
+    std::unique_ptr<QWebEngineProfile> m_profile;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The main window: a frameless window over the screen's work area that hosts the one browser view
+// over its whole client area, with the program's tray icon and its menu. Closing it or choosing exit
+// in the tray menu ends the process at once after deleting the temporary documents of the cache
+// folder; the tray command to clear the cache restarts the program with "/clearCache".
+// GUI thread. Made on the stack of start-up, which owns it and runs it modally.
+
+#include <QDialog>
+#include <QIcon>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/process_control.h"
+#include "platform/program_location.h"
+
+class QMenu;
+
+// The automation object has no counterpart on Linux (there is no COM class registry), so nothing
+// ever links one to the dialog; the pointer stays so that Cancel keeps its rule (hide while an
+// automation client holds the object, else end). OK is never reached: there is no OK button, and
+// Enter does nothing.
+class CHvClinetV20DlgAutoProxy;
+
+class CHvClinetV20Dlg final : public QDialog {
+public:
+    // Makes the browser view as a child of `parent`; called once while the dialog initialises.
+    using BrowserViewFactory = std::function<QWidget*(QWidget* parent)>;
+
+    // Commands of the tray menu.
+    static constexpr int kMenuExit = 7542;
+    static constexpr int kMenuAbout = 7543;
+    static constexpr int kMenuClearCache = 7545;
+
+    CHvClinetV20Dlg(IProcessControl& process, ProgramLocation program, std::string cacheFolder,
+                    const BrowserViewFactory& createBrowserView);
+    ~CHvClinetV20Dlg() override;
+
+    QWidget* BrowserView() const { return m_browserView; }
+    const QSystemTrayIcon& TrayIcon() const { return m_trayIcon; }
+
+    // The tray menu, built anew for each right click; its commands are posted to the dialog.
+    std::unique_ptr<QMenu> CreateTrayMenu();
+    void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+    void done(int result) override;
+
+private:
+    void OnInitDialog(const BrowserViewFactory& createBrowserView);
+    void OnCommand(int command);
+    void OnMenuAbout();
+    void OnMenuClearCache();
+    void OnClose();
+
+    IProcessControl& m_process;
+    const ProgramLocation m_program;
+    const std::string m_cacheFolder;
+    const QIcon m_icon;
+    QSystemTrayIcon m_trayIcon;
+    QPointer<QWidget> m_browserView;
+    CHvClinetV20DlgAutoProxy* m_pAutoProxy = nullptr;
+};

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/single_instance_lock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SingleInstanceLockTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("hv_lock_" + std::to_string(::getpid()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    fs::path m_folder;
+};
+
+TEST_F(SingleInstanceLockTest, HeldByAnotherWhileItsHolderLivesAndFreeOnceItEnds)
+{
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        FlockSingleInstanceLock lock(m_folder.string());
+        const char result = lock.Acquire("VIRERO-PKM") == InstanceLockResult::Acquired ? 'A' : 'F';
+        (void)!::write(toParent[1], &result, 1);
+        char go;
+        (void)!::read(toChild[0], &go, 1);
+        ::_exit(0);
+    }
+    char result = 0;
+    ASSERT_EQ(::read(toParent[0], &result, 1), 1);
+    ASSERT_EQ(result, 'A');
+
+    FlockSingleInstanceLock lock(m_folder.string());
+    EXPECT_EQ(lock.Acquire("VIRERO-PKM"), InstanceLockResult::HeldByAnother);
+    EXPECT_EQ(lock.Acquire("another-name"), InstanceLockResult::Acquired);
+
+    (void)!::write(toChild[1], "x", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_EQ(lock.Acquire("VIRERO-PKM"), InstanceLockResult::Acquired);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
+}
+
+TEST_F(SingleInstanceLockTest, AcquiredLockIsNotInheritedByProgramsStartedLater)
+{
+    FlockSingleInstanceLock lock(m_folder.string());
+    ASSERT_EQ(lock.Acquire("VIRERO-PKM"), InstanceLockResult::Acquired);
+    const std::string lockPath = (m_folder / "VIRERO-PKM").string();
+    int descriptors = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error).string() != lockPath)
+            continue;
+        ++descriptors;
+        EXPECT_TRUE(::fcntl(std::stoi(entry.path().filename().string()), F_GETFD) & FD_CLOEXEC);
+    }
+    EXPECT_EQ(descriptors, 1);
+}
+
+TEST_F(SingleInstanceLockTest, FailsWhenTheLockCannotBeMade)
+{
+    EXPECT_EQ(FlockSingleInstanceLock((m_folder / "missing").string()).Acquire("VIRERO-PKM"),
+              InstanceLockResult::Failed);
+    EXPECT_EQ(FlockSingleInstanceLock("").Acquire("VIRERO-PKM"), InstanceLockResult::Failed);
+    fs::create_directory(m_folder / "VIRERO-PKM"); // a folder in the lock's place
+    EXPECT_EQ(FlockSingleInstanceLock(m_folder.string()).Acquire("VIRERO-PKM"), InstanceLockResult::Failed);
+}
+
+TEST_F(SingleInstanceLockTest, LinkInTheLocksPlaceIsNotFollowed)
+{
+    std::ofstream(m_folder / "target") << "keep";
+    fs::create_symlink(m_folder / "target", m_folder / "VIRERO-PKM");
+    EXPECT_EQ(FlockSingleInstanceLock(m_folder.string()).Acquire("VIRERO-PKM"), InstanceLockResult::Failed);
+}
+
+TEST(UserRuntimeFolder, IsXdgRuntimeDirOrAPrivateFolderInTmp)
+{
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved ? saved : "";
+
+    ::setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
+    EXPECT_EQ(FlockSingleInstanceLock::UserRuntimeFolder(), "/run/user/4242");
+
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const std::string fallback = FlockSingleInstanceLock::UserRuntimeFolder();
+    EXPECT_EQ(fallback, "/tmp/" + std::to_string(::getuid()) + "-runtime");
+    struct stat st {};
+    ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u);
+
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// Runs copies of the real client program as subprocesses for end-to-end tests of start-up. Each
+// test gets its own folder holding a copy of the program (so its cache folder "HvCefCache" is its
+// own), a private runtime folder for the single-instance lock, and the boxes answered automatically
+// (HV_TEST_AUTOANSWER_BOXES=1: each box becomes a line "HV_BOX ..." on the program's standard error).
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ClientSandbox {
+public:
+    ClientSandbox();
+    ~ClientSandbox();
+
+    const std::filesystem::path& Folder() const { return m_folder; }
+    std::filesystem::path Program() const { return m_folder / "HvClinetV3.0"; }
+    std::filesystem::path CacheFolder() const { return m_folder / "HvCefCache"; }
+    std::filesystem::path LockFile() const { return m_folder / "run" / "VIRERO-PKM"; }
+
+    // argv and environment for a start of the copied program with `arguments`.
+    std::vector<std::string> Argv(const std::vector<std::string>& arguments) const;
+    std::vector<std::string> Environment() const;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+class ClientProcess {
+public:
+    ClientProcess(const ClientSandbox& sandbox, std::vector<std::string> arguments, const std::string& name);
+    ~ClientProcess(); // kills the process if it still runs
+
+    pid_t Pid() const { return m_pid; }
+    // The exit code once the process has ended by itself, waiting at most `seconds`; nullopt while it
+    // still runs (or after a signal ended it).
+    std::optional<int> WaitForExit(int seconds);
+    bool Running();
+    void Kill();
+    std::string Stderr() const;
+    // Waits at most `seconds` until standard error holds `text`.
+    bool WaitForStderr(const std::string& text, int seconds) const;
+
+private:
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+    std::filesystem::path m_stderrFile;
+};
+
+// The process that holds an flock() on `file`, read from /proc/locks; 0 when none does.
+pid_t LockHolder(const std::filesystem::path& file);
+// Waits at most `seconds` until `pid` holds the lock on `file`; false when it does not by then.
+bool WaitForLockHolder(const std::filesystem::path& file, pid_t pid, int seconds);
+// Waits at most `seconds` until `pid` shows a window named `title` (xdotool, by _NET_WM_PID).
+bool WaitForWindow(pid_t pid, const std::string& title, int seconds);
+// Runs `probe` about every 50 ms until it returns true or `seconds` have passed.
+template <typename Probe>
+bool WaitUntil(int seconds, Probe probe)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!probe()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
