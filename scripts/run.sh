@@ -25,6 +25,7 @@ if [ -z "${DISPLAY:-}" ]; then
   # area above it, so it is set here the way a window manager would.
   trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 &
   pids+=($!)
+  sleep 1 # with a client connected, the server keeps the root window's properties
   xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1280, 776"
   (sleep 8 && import -window root build/screenshot.png && echo "screenshot: build/screenshot.png") &
   pids+=($!)

@@ -42,7 +42,10 @@ int CHvClinetV20App::Run()
     return ExitInstance();
 }
 
-void CHvClinetV20App::BeforeApplicationObject() {}
+void CHvClinetV20App::BeforeApplicationObject()
+{
+    // The shell itself needs nothing here; the browser host's switches and schemes belong here.
+}
 
 void CHvClinetV20App::InitInstance()
 {

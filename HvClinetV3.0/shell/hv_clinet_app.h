@@ -45,8 +45,9 @@ private:
     void InitInstance();
     int ExitInstance();
     void ClearCacheFolder();
-    // The browser: the profile with its storage in the cache folder and the view the main window
-    // hosts, on "about:blank". Called by the main window while it initialises.
+    // The one place where the browser objects are made: the profile with its storage in the cache
+    // folder and the view the main window hosts, on "about:blank". Called by the main window while it
+    // initialises.
     QWidget* CreateBrowserView(QWidget* parent);
 
     int& m_argc;
