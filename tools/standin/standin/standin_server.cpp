@@ -8,6 +8,7 @@ StandinServer::StandinServer(std::string wwwRoot)
 {
     m_server.set_logger([this](const httplib::Request& request, const httplib::Response&) { Record(request); });
     AddPlatformRoutes(*this, wwwRoot);
+    AddTransferRoutes(*this);
 }
 
 StandinServer::~StandinServer()

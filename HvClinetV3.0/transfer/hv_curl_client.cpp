@@ -1,0 +1,329 @@
+#include "transfer/hv_curl_client.h"
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 15;
+constexpr long kLowSpeedBytesPerSecond = 30;
+constexpr long kLowSpeedSeconds = 20;
+constexpr int kMaxRedirects = 20;
+constexpr std::size_t kMinCookieLength = 6;
+
+struct EasyCleanup {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct SlistFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct MimeFree {
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+struct UrlCleanup {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+using Slist = std::unique_ptr<curl_slist, SlistFree>;
+
+void Append(Slist& list, const std::string& line)
+{
+    // Returns the list's head, or null (the list unchanged) when out of memory.
+    if (curl_slist* head = curl_slist_append(list.get(), line.c_str())) {
+        (void)list.release();
+        list.reset(head);
+    }
+}
+
+EasyHandle NewHandle()
+{
+    // libcurl's global set-up is not safe to run on two threads at once.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return EasyHandle(curl_easy_init());
+}
+
+// Appends to a file that is opened at the first byte and kept open for the transfer.
+class FileSink {
+public:
+    explicit FileSink(const std::string& path) : m_path(path) {}
+    ~FileSink()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool Write(const char* data, std::size_t length)
+    {
+        if (m_fd < 0 && !Open())
+            return false;
+        while (length > 0) {
+            const ssize_t written = ::write(m_fd, data, length);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            data += written;
+            length -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+
+    // Closes the file, creating it when no byte came (an empty document is still a document).
+    bool Finish()
+    {
+        if (m_fd < 0 && !Open())
+            return false;
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    bool Open()
+    {
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        return m_fd >= 0;
+    }
+
+    std::string m_path;
+    int m_fd = -1;
+};
+
+// What the callbacks of one operation work on.
+struct Transfer {
+    CURL* handle = nullptr;
+    std::string* reply = nullptr; // the reply goes to memory, or
+    FileSink* file = nullptr;     // into a file
+    const HvCurlProgress* progress = nullptr;
+    bool upload = false;
+
+    bool redirectAnswer = false; // the response being received announced a Location
+
+    long Status() const
+    {
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
+    // The reply of a redirect that is followed: neither its body nor its size concerns the caller.
+    bool InRedirect() const
+    {
+        if (upload || !redirectAnswer)
+            return false;
+        const long status = Status();
+        return status >= 300 && status < 400;
+    }
+};
+
+// Notes, per response, whether it carries a Location (libcurl tells the redirect URL only at the end).
+std::size_t OnHeader(char* line, std::size_t size, std::size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t length = size * count;
+    const std::string_view header(line, length);
+    if (header.starts_with("HTTP/"))
+        transfer->redirectAnswer = false;
+    else if (length > 9 && strncasecmp(line, "Location:", 9) == 0)
+        transfer->redirectAnswer = true;
+    return length;
+}
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t length = size * count;
+    if (transfer->InRedirect())
+        return length;
+    if (transfer->reply) {
+        transfer->reply->append(data, length);
+        return length;
+    }
+    return transfer->file->Write(data, length) ? length : 0;
+}
+
+int OnProgress(void* user, curl_off_t receiveTotal, curl_off_t received, curl_off_t sendTotal, curl_off_t sent)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->upload)
+        return (*transfer->progress)(static_cast<double>(sendTotal), static_cast<double>(sent)) != 0;
+    if (transfer->InRedirect() || (transfer->file && transfer->Status() >= 400))
+        return 0;
+    return (*transfer->progress)(static_cast<double>(receiveTotal), static_cast<double>(received)) != 0;
+}
+
+void SetCommonOptions(CURL* handle, Transfer& transfer)
+{
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    if (transfer.progress && *transfer.progress) {
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    }
+}
+
+std::string CookieToSend(std::string_view cookie)
+{
+    return cookie.size() >= kMinCookieLength ? std::string(cookie) : std::string();
+}
+
+bool IsCredentialHeader(const std::string& line)
+{
+    const std::string name = line.substr(0, line.find(':'));
+    return strcasecmp(name.c_str(), "Cookie") == 0 || strcasecmp(name.c_str(), "Authorization") == 0;
+}
+
+// Runs the request and follows redirects itself, so that the cookie and the credential headers
+// go only where CookieMayFollowRedirect allows.
+CURLcode PerformFollowing(CURL* handle, const std::string& url, const std::string& cookie, curl_slist* headers,
+                          curl_slist* headersWithoutCredentials, bool post)
+{
+    std::string target = url;
+    for (int redirects = 0;; ++redirects) {
+        const bool credentials = CookieMayFollowRedirect(url, target);
+        curl_easy_setopt(handle, CURLOPT_URL, target.c_str());
+        curl_easy_setopt(handle, CURLOPT_COOKIE, credentials && !cookie.empty() ? cookie.c_str() : nullptr);
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, credentials ? headers : headersWithoutCredentials);
+        const CURLcode result = curl_easy_perform(handle);
+        if (result != CURLE_OK)
+            return result;
+        long status = 0;
+        char* next = nullptr;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &next);
+        if (next == nullptr || status < 300 || status >= 400)
+            return CURLE_OK;
+        if (redirects == kMaxRedirects)
+            return CURLE_TOO_MANY_REDIRECTS;
+        if (post && status <= 303) {
+            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+            post = false;
+        }
+        target = next;
+    }
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+struct UrlOrigin {
+    std::string scheme;
+    std::string host;
+};
+
+bool ParseOrigin(std::string_view url, UrlOrigin& origin)
+{
+    std::unique_ptr<CURLU, UrlCleanup> parts(curl_url());
+    if (!parts || curl_url_set(parts.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
+        return false;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    const bool ok = curl_url_get(parts.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                    curl_url_get(parts.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK;
+    if (ok) {
+        origin.scheme = scheme;
+        origin.host = host;
+    }
+    curl_free(scheme);
+    curl_free(host);
+    return ok;
+}
+
+} // namespace
+
+bool CookieMayFollowRedirect(std::string_view from, std::string_view to)
+{
+    UrlOrigin a, b;
+    if (!ParseOrigin(from, a) || !ParseOrigin(to, b))
+        return false;
+    if (strcasecmp(a.host.c_str(), b.host.c_str()) != 0)
+        return false;
+    return !(strcasecmp(a.scheme.c_str(), "https") == 0 && strcasecmp(b.scheme.c_str(), "https") != 0);
+}
+
+int HvCurlClient::Get(const std::string& url, std::string& reply, std::string_view cookie)
+{
+    return Send(HvCurlRequest{"GET", url, {}, {}, CookieToSend(cookie)}, reply);
+}
+
+int HvCurlClient::Download(const std::string& url, const std::string& path, std::string_view cookie,
+                           const HvCurlProgress& progress)
+{
+    EasyHandle handle = NewHandle();
+    if (!handle)
+        return CURLE_FAILED_INIT;
+    FileSink file(path);
+    Transfer transfer{handle.get(), nullptr, &file, &progress};
+    SetCommonOptions(handle.get(), transfer);
+    curl_easy_setopt(handle.get(), CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+    CURLcode result = PerformFollowing(handle.get(), url, CookieToSend(cookie), nullptr, nullptr, false);
+    if (result == CURLE_OK && !file.Finish())
+        result = CURLE_WRITE_ERROR;
+    return result;
+}
+
+int HvCurlClient::Upload(const std::string& url, const std::string& filePath, const std::string& fieldName,
+                         std::string& reply, const HvCurlProgress& progress, std::string_view cookie)
+{
+    EasyHandle handle = NewHandle();
+    if (!handle)
+        return CURLE_FAILED_INIT;
+    std::unique_ptr<curl_mime, MimeFree> form(curl_mime_init(handle.get()));
+    curl_mimepart* part = curl_mime_addpart(form.get());
+    curl_mime_name(part, fieldName.c_str());
+    // libcurl streams the file from its path while sending.
+    if (const CURLcode result = curl_mime_filedata(part, filePath.c_str()); result != CURLE_OK)
+        return result;
+    curl_mime_filename(part, FileNameOf(filePath).c_str());
+
+    Transfer transfer{handle.get(), &reply, nullptr, &progress, true};
+    SetCommonOptions(handle.get(), transfer);
+    curl_easy_setopt(handle.get(), CURLOPT_MIMEPOST, form.get());
+    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    const std::string sentCookie = CookieToSend(cookie);
+    if (!sentCookie.empty())
+        curl_easy_setopt(handle.get(), CURLOPT_COOKIE, sentCookie.c_str());
+    return curl_easy_perform(handle.get());
+}
+
+int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
+{
+    EasyHandle handle = NewHandle();
+    if (!handle)
+        return CURLE_FAILED_INIT;
+    Transfer transfer{handle.get(), &reply};
+    SetCommonOptions(handle.get(), transfer);
+    Slist headers, headersWithoutCredentials;
+    for (const std::string& line : request.headers) {
+        Append(headers, line);
+        if (!IsCredentialHeader(line))
+            Append(headersWithoutCredentials, line);
+    }
+    const bool post = request.method == "POST";
+    if (post) {
+        curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, request.body.data());
+    }
+    return PerformFollowing(handle.get(), request.url, request.cookie, headers.get(), headersWithoutCredentials.get(),
+                            post);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// HTTP(S) transfers outside the browser, over libcurl: a GET whose reply stays in memory, a GET
+// streamed into a file, a multipart POST of one file, and a general request (native AJAX).
+//
+// Thread: an instance belongs to the one worker thread or call that made it and is used there
+// only; progress callbacks run on that thread, inside the operation. Not shared, not copyable.
+//
+// Each operation returns libcurl's CURLcode (0 = transferred). Common rules:
+// - only http and https, also for every redirect target (else 1, CURLE_UNSUPPORTED_PROTOCOL);
+// - TLS peer and host verification on; connect time-out 15 s; no overall time limit;
+// - a cookie text is sent as the "Cookie" header when it is longer than five characters;
+// - redirects (Get, Download, Send) are followed at most 20 times, and the cookie (with any Cookie
+//   or Authorization header) travels only to the host it was given for, never from https to http;
+// - memory stays flat whatever the size: downloads stream into the file, uploads from it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// (total bytes, bytes so far) of the direction that matters, received for a download and sent
+// for an upload; total is 0 until the server or the file announced it. A non-zero return aborts
+// the transfer, which then ends with 42 (CURLE_ABORTED_BY_CALLBACK).
+using HvCurlProgress = std::function<int(double total, double now)>;
+
+// A request of native AJAX.
+struct HvCurlRequest {
+    std::string method = "GET"; // "GET" or "POST"
+    std::string url;
+    std::vector<std::string> headers; // "Name: value" lines, sent as given
+    std::string body;                 // sent for POST
+    std::string cookie;               // sent as the "Cookie" header when not empty
+};
+
+class HvCurlClient {
+public:
+    HvCurlClient() = default;
+    HvCurlClient(const HvCurlClient&) = delete;
+    HvCurlClient& operator=(const HvCurlClient&) = delete;
+
+    // GET into `reply` (appended). An HTTP error status is no failure: the result is 0 and the
+    // server's page is in `reply`.
+    int Get(const std::string& url, std::string& reply, std::string_view cookie = {});
+
+    // GET appended to the file at `path` (created when missing, also for an empty reply). A status
+    // of 400 or above fails with 22 (CURLE_HTTP_RETURNED_ERROR) before any byte is written; a file
+    // that cannot be written fails with 23. Fewer than 30 bytes a second for 20 seconds ends it
+    // with 28 (CURLE_OPERATION_TIMEDOUT).
+    int Download(const std::string& url, const std::string& path, std::string_view cookie = {},
+                 const HvCurlProgress& progress = {});
+
+    // POST of a one-part multipart form: field `fieldName` holding the file at `filePath` under
+    // its last path element as file name. The reply is appended to `reply`, whatever the status.
+    // No redirect is followed (the redirect reply is the reply); a missing file fails with 26.
+    int Upload(const std::string& url, const std::string& filePath, const std::string& fieldName, std::string& reply,
+               const HvCurlProgress& progress = {}, std::string_view cookie = {});
+
+    // Any GET or POST, reply appended to `reply` whatever the status. A 301, 302 or 303 answer to a
+    // POST continues as a GET, as browsers do; 307 and 308 repeat the POST.
+    int Send(const HvCurlRequest& request, std::string& reply);
+};
+
+// Whether a cookie given for `from` may go along to the redirect target `to`: same host, and not
+// from https down to http.
+bool CookieMayFollowRedirect(std::string_view from, std::string_view to);
