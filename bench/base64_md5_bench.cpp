@@ -7,6 +7,7 @@
 
 #include "common/hv_base64.h"
 #include "common/hv_md5.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -100,36 +101,15 @@ BENCHMARK(BM_OpenSslBase64Decode);
 BENCHMARK(BM_HvMd5);
 BENCHMARK(BM_OpenSslMd5);
 
-// Prints ours / reference for each pair after the normal table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_rates[run.benchmark_name()] = run.counters.at("bytes_per_second");
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const char* pair : {"Base64Encode", "Base64Decode", "Md5"}) {
-            const double ours = m_rates[std::string("BM_Hv") + pair];
-            const double reference = m_rates[std::string("BM_OpenSsl") + pair];
-            if (reference > 0)
-                std::printf("ratio %-14s ours/OpenSSL = %.2f\n", pair, ours / reference);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({{"Base64Encode", "BM_HvBase64Encode", "BM_OpenSslBase64Encode"},
+                            {"Base64Decode", "BM_HvBase64Decode", "BM_OpenSslBase64Decode"},
+                            {"Md5", "BM_HvMd5", "BM_OpenSslMd5"}},
+                           "bytes_per_second", "OpenSSL");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,0 +1,144 @@
+// Sets and gets per second of HvLocalStore beside the same statements on a bare SQLite connection
+// with the same durability settings, both on files next to this program (where vks.dat lives).
+// Run: build/bench/bench_local_store  (the "ratio" lines are ours / bare SQLite's operations per second).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <sqlite3.h>
+
+#include "common/hv_md5.h"
+#include "platform/program_location.h"
+#include "ratio_reporter.h"
+#include "services/hv_local_store.h"
+
+namespace {
+
+constexpr int kKeys = 64;
+const std::string kValue(200, 'v'); // a typical small page value
+
+// Store keys as the bridge makes them: 32 hexadecimal digits.
+const std::vector<std::string>& Keys()
+{
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> out;
+        for (int i = 0; i < kKeys; ++i)
+            out.push_back(HvMd5::Of("https//bench.example/k" + std::to_string(i)));
+        return out;
+    }();
+    return keys;
+}
+
+// A fresh, empty file path in a folder next to the program.
+std::string FreshPath(const std::string& name)
+{
+    const std::filesystem::path folder = ProgramLocation::Current().folder + "bench-local-store";
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder / name);
+    return (folder / name).string();
+}
+
+// The reference: one connection, the same schema, pragmas and statements, nothing else.
+class BareSqlite {
+public:
+    explicit BareSqlite(const std::string& path)
+    {
+        sqlite3_open(path.c_str(), &m_db);
+        sqlite3_exec(m_db,
+                     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+                     "CREATE TABLE kv (k BLOB PRIMARY KEY NOT NULL, v BLOB NOT NULL) WITHOUT ROWID;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(m_db, "INSERT INTO kv (k, v) VALUES (?1, ?2) ON CONFLICT (k) DO UPDATE SET v = excluded.v",
+                           -1, &m_set, nullptr);
+        sqlite3_prepare_v2(m_db, "SELECT v FROM kv WHERE k = ?1", -1, &m_get, nullptr);
+    }
+    ~BareSqlite()
+    {
+        sqlite3_finalize(m_set);
+        sqlite3_finalize(m_get);
+        sqlite3_close(m_db);
+    }
+    void Set(const std::string& key, const std::string& value)
+    {
+        sqlite3_bind_blob(m_set, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(m_set, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        sqlite3_step(m_set);
+        sqlite3_reset(m_set);
+    }
+    std::string Get(const std::string& key)
+    {
+        sqlite3_bind_blob(m_get, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        std::string value;
+        if (sqlite3_step(m_get) == SQLITE_ROW)
+            value.assign(static_cast<const char*>(sqlite3_column_blob(m_get, 0)),
+                         static_cast<size_t>(sqlite3_column_bytes(m_get, 0)));
+        sqlite3_reset(m_get);
+        return value;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_set = nullptr;
+    sqlite3_stmt* m_get = nullptr;
+};
+
+template <typename Store>
+void RunSets(benchmark::State& state, Store& store)
+{
+    size_t i = 0;
+    for (auto _ : state)
+        store.Set(Keys()[i++ % kKeys], kValue);
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <typename Store>
+void RunGets(benchmark::State& state, Store& store)
+{
+    for (const std::string& key : Keys())
+        store.Set(key, kValue);
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.Get(Keys()[i++ % kKeys]));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_HvStoreSet(benchmark::State& state)
+{
+    HvLocalStore store(FreshPath("ours-set.dat"));
+    RunSets(state, store);
+}
+
+void BM_SqliteSet(benchmark::State& state)
+{
+    BareSqlite store(FreshPath("bare-set.dat"));
+    RunSets(state, store);
+}
+
+void BM_HvStoreGet(benchmark::State& state)
+{
+    HvLocalStore store(FreshPath("ours-get.dat"));
+    RunGets(state, store);
+}
+
+void BM_SqliteGet(benchmark::State& state)
+{
+    BareSqlite store(FreshPath("bare-get.dat"));
+    RunGets(state, store);
+}
+
+BENCHMARK(BM_HvStoreSet);
+BENCHMARK(BM_SqliteSet);
+BENCHMARK(BM_HvStoreGet);
+BENCHMARK(BM_SqliteGet);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"StoreSet", "BM_HvStoreSet", "BM_SqliteSet"}, {"StoreGet", "BM_HvStoreGet", "BM_SqliteGet"}},
+                           "items_per_second", "bare SQLite");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::filesystem::remove_all(ProgramLocation::Current().folder + "bench-local-store");
+    return 0;
+}
