@@ -2,6 +2,60 @@
 
 #include <QCoreApplication>
 #include <QThreadPool>
+#include <QUrl>
+#include <curl/curl.h>
+
+#include "transfer/hv_curl_client.h"
+
+namespace {
+
+// The cookie text goes along only when it can hold a cookie at all.
+constexpr size_t kMinCookieTextLength = 4;
+
+bool IsHttpUrl(std::string_view url)
+{
+    const QString scheme = QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))).scheme();
+    return scheme == u"http" || scheme == u"https";
+}
+
+} // namespace
+
+int NetErrorFromCurlCode(int curlCode)
+{
+    switch (curlCode) {
+    case CURLE_OK:
+        return 0;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return -302; // ERR_UNKNOWN_URL_SCHEME
+    case CURLE_URL_MALFORMAT:
+        return -300; // ERR_INVALID_URL
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return -105; // ERR_NAME_NOT_RESOLVED
+    case CURLE_COULDNT_CONNECT:
+        return -102; // ERR_CONNECTION_REFUSED
+    case CURLE_OPERATION_TIMEDOUT:
+        return -7; // ERR_TIMED_OUT
+    case CURLE_PARTIAL_FILE:
+        return -354; // ERR_CONTENT_LENGTH_MISMATCH
+    case CURLE_OUT_OF_MEMORY:
+        return -13; // ERR_OUT_OF_MEMORY
+    case CURLE_SSL_CONNECT_ERROR:
+        return -107; // ERR_SSL_PROTOCOL_ERROR
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return -202; // ERR_CERT_AUTHORITY_INVALID
+    case CURLE_GOT_NOTHING:
+        return -324; // ERR_EMPTY_RESPONSE
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return -101; // ERR_CONNECTION_RESET
+    case CURLE_TOO_MANY_REDIRECTS:
+        return -310; // ERR_TOO_MANY_REDIRECTS
+    case CURLE_ABORTED_BY_CALLBACK:
+        return -311; // ERR_UNSAFE_REDIRECT: only the redirect check aborts a native request
+    default:
+        return -2; // ERR_FAILED
+    }
+}
 
 std::shared_ptr<HvCefRequestClient> HvCefRequestClient::Create(std::shared_ptr<const HvRequestServices> services,
                                                                std::unique_ptr<HvCefRequestCompletionCallback> callback)
@@ -15,52 +69,46 @@ HvCefRequestClient::HvCefRequestClient(std::shared_ptr<const HvRequestServices> 
 {
 }
 
-void HvCefRequestClient::Get(const std::string& url, HvNameValueList headers)
+void HvCefRequestClient::Get(const std::string& url, const HvNameValueList& headers)
 {
-    Start(HvHttpRequest{"GET", url, std::move(headers), {}});
+    Start("GET", url, {}, headers);
 }
 
-void HvCefRequestClient::Post(const std::string& url, std::string body, HvNameValueList headers)
+void HvCefRequestClient::Post(const std::string& url, const std::string& body, const HvNameValueList& headers)
 {
-    Start(HvHttpRequest{"POST", url, std::move(headers), std::move(body)});
+    Start("POST", url, body, headers);
 }
 
-void HvCefRequestClient::Start(HvHttpRequest request)
+void HvCefRequestClient::Start(const std::string& method, const std::string& url, const std::string& body,
+                               const HvNameValueList& headers)
 {
-    if (!m_services->isTrustedHost(request.url)) {
+    if (!m_services->isTrustedHost(url)) {
         m_callback.reset();
         return;
     }
-    SetCookieHeader(request.headers, m_services->cookieText(request.url));
-    QThreadPool::globalInstance()->start([self = shared_from_this(), request = std::move(request)]() mutable {
-        HvHttpResponse response = self->Run(std::move(request));
-        // Back to the GUI thread; the client lives on in this call until the callback has run.
+    HvCurlRequest request{method, url, {}, body, m_services->cookieText(url)};
+    if (request.cookie.size() < kMinCookieTextLength)
+        request.cookie.clear();
+    for (const auto& [name, value] : headers)
+        request.headers.push_back(name + ":" + value);
+    // A redirect may lead only where a request could have been sent in the first place.
+    request.mayFollowRedirect = [services = m_services](std::string_view target) {
+        return IsHttpUrl(target) && services->isTrustedHost(target);
+    };
+
+    QThreadPool::globalInstance()->start([self = shared_from_this(), request = std::move(request)] {
+        std::string reply;
+        const int error = NetErrorFromCurlCode(HvCurlClient().Send(request, reply));
+        // The client lives on in this call until its callback has run on the GUI thread.
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
-                app, [self, response = std::move(response)] { self->OnRequestComplete(response); }, Qt::QueuedConnection);
+                app, [self, error, reply = std::move(reply)] { self->OnRequestComplete(error, reply); },
+                Qt::QueuedConnection);
     });
 }
 
-HvHttpResponse HvCefRequestClient::Run(HvHttpRequest request) const
-{
-    for (int redirects = 0;; ++redirects) {
-        HvHttpResponse response = m_services->transport->Send(request);
-        HvRedirectDecision decision = DecideRedirect(request, response, redirects, m_services->isTrustedHost);
-        switch (decision.kind) {
-        case HvRedirectDecision::Kind::Complete:
-            return response;
-        case HvRedirectDecision::Kind::Fail:
-            return HvHttpResponse{decision.error, response.status, {}, {}};
-        case HvRedirectDecision::Kind::Follow:
-            request = std::move(decision.next);
-            SetCookieHeader(request.headers, m_services->cookieText(request.url));
-            break;
-        }
-    }
-}
-
-void HvCefRequestClient::OnRequestComplete(const HvHttpResponse& response)
+void HvCefRequestClient::OnRequestComplete(int errorCode, const std::string& body)
 {
     if (std::unique_ptr<HvCefRequestCompletionCallback> callback = std::move(m_callback))
-        callback->OnComplete(response.error, response.body);
+        callback->OnComplete(errorCode, body);
 }

@@ -191,7 +191,8 @@ bool IsCredentialHeader(const std::string& line)
 // Runs the request and follows redirects itself, so that the cookie and the credential headers
 // go only where CookieMayFollowRedirect allows.
 CURLcode PerformFollowing(CURL* handle, const std::string& url, const std::string& cookie, curl_slist* headers,
-                          curl_slist* headersWithoutCredentials, bool post)
+                          curl_slist* headersWithoutCredentials, bool post,
+                          const std::function<bool(std::string_view)>& mayFollow = {})
 {
     std::string target = url;
     for (int redirects = 0;; ++redirects) {
@@ -210,6 +211,8 @@ CURLcode PerformFollowing(CURL* handle, const std::string& url, const std::strin
             return CURLE_OK;
         if (redirects == kMaxRedirects)
             return CURLE_TOO_MANY_REDIRECTS;
+        if (mayFollow && !mayFollow(next))
+            return CURLE_ABORTED_BY_CALLBACK;
         if (post && status <= 303) {
             curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
             post = false;
@@ -325,5 +328,5 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
         curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, request.body.data());
     }
     return PerformFollowing(handle.get(), request.url, request.cookie, headers.get(), headersWithoutCredentials.get(),
-                            post);
+                            post, request.mayFollowRedirect);
 }

@@ -31,6 +31,9 @@ struct HvCurlRequest {
     std::vector<std::string> headers; // "Name: value" lines, sent as given
     std::string body;                 // sent for POST
     std::string cookie;               // sent as the "Cookie" header when not empty
+    // Asked with each redirect target before it is contacted; false ends the request with 42
+    // (CURLE_ABORTED_BY_CALLBACK). Empty: every http(s) target is followed.
+    std::function<bool(std::string_view url)> mayFollowRedirect;
 };
 
 class HvCurlClient {

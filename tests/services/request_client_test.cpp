@@ -4,9 +4,10 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-#include <mutex>
 
 #include "services/hv_request_client.h"
+#include "standin/routes.h"
+#include "standin/standin_server.h"
 
 namespace {
 
@@ -18,30 +19,6 @@ QCoreApplication& App()
     static QCoreApplication* const app = new QCoreApplication(argc, argv);
     return *app;
 }
-
-// Answers from a table of URL -> response and records what was sent, from any thread.
-class TableTransport : public IHvHttpTransport {
-public:
-    explicit TableTransport(std::map<std::string, HvHttpResponse> answers) : m_answers(std::move(answers)) {}
-
-    HvHttpResponse Send(const HvHttpRequest& request) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_sent.push_back(request);
-        const auto found = m_answers.find(request.url);
-        return found == m_answers.end() ? HvHttpResponse{-102, 0, {}, {}} : found->second;
-    }
-    std::vector<HvHttpRequest> Sent()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_sent;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<std::string, HvHttpResponse> m_answers;
-    std::vector<HvHttpRequest> m_sent;
-};
 
 struct Outcome {
     int calls = 0;
@@ -67,21 +44,29 @@ private:
     Outcome& m_outcome;
 };
 
+const std::string kSession = std::string(kStandinSessionName) + "=" + kStandinSessionId + ";path=/";
+
+// Trusts the stand-in's host 127.0.0.1 only; the same server as "localhost" is another, untrusted host.
 class RequestClientTest : public testing::Test {
 protected:
-    void SetUpServices(std::map<std::string, HvHttpResponse> answers, std::string cookie = "JSESSIONID=abc;path=/")
+    void SetUp() override
     {
         App();
-        m_transport = std::make_shared<TableTransport>(std::move(answers));
-        m_services = std::make_shared<HvRequestServices>(HvRequestServices{
-            m_transport,
-            [](std::string_view url) { return url.starts_with("http://trusted.test/"); },
-            [cookie](const std::string&) { return cookie; }});
+        ASSERT_TRUE(m_server.Start(0));
     }
 
-    std::shared_ptr<HvCefRequestClient> NewClient()
+    std::shared_ptr<HvCefRequestClient> NewClient(std::string cookie = kSession)
     {
-        return HvCefRequestClient::Create(m_services, std::make_unique<RecordingCallback>(m_outcome));
+        auto services = std::make_shared<HvRequestServices>(HvRequestServices{
+            [](std::string_view url) { return url.starts_with("http://127.0.0.1:"); },
+            [cookie](const std::string&) { return cookie; }});
+        return HvCefRequestClient::Create(services, std::make_unique<RecordingCallback>(m_outcome));
+    }
+
+    std::string Url(const std::string& path) const { return m_server.Origin() + path; }
+    std::string UntrustedUrl(const std::string& path) const
+    {
+        return "http://localhost:" + std::to_string(m_server.Port()) + path;
     }
 
     // Runs the event loop until the callback is gone (called and dropped, or dropped at once).
@@ -98,65 +83,107 @@ protected:
             loop.exec();
     }
 
-    std::shared_ptr<TableTransport> m_transport;
-    std::shared_ptr<HvRequestServices> m_services;
+    StandinServer m_server;
     Outcome m_outcome;
 };
 
-TEST_F(RequestClientTest, UntrustedHostIsNeverSentAndItsCallbackNeverCalled)
-{
-    SetUpServices({});
-    NewClient()->Get("http://elsewhere.test/x", {});
-    EXPECT_TRUE(m_outcome.destroyed);
-    EXPECT_EQ(m_outcome.calls, 0);
-    EXPECT_TRUE(m_transport->Sent().empty());
-}
+const HvNameValueList kFormHeaders = {
+    {"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"},
+    {"Accept", " text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"}};
 
-TEST_F(RequestClientTest, ErrorStatusCompletesWithZeroAndBodyOnTheGuiThread)
+TEST_F(RequestClientTest, GetCarriesTheSessionCookieAndCompletesOnTheGuiThread)
 {
-    SetUpServices({{"http://trusted.test/missing", HvHttpResponse{0, 404, {}, "not here"}}});
-    NewClient()->Get("http://trusted.test/missing", {{"Accept", "*/*"}});
+    NewClient()->Get(Url("/ajax/echo"), {});
     WaitUntilDone();
     EXPECT_EQ(m_outcome.calls, 1);
     EXPECT_EQ(m_outcome.error, 0);
-    EXPECT_EQ(m_outcome.body, "not here");
+    EXPECT_EQ(m_outcome.body, "GET|" + kSession + "||*/*|");
     EXPECT_TRUE(m_outcome.onGuiThread);
-    const auto sent = m_transport->Sent();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].headers, (HvNameValueList{{"Accept", "*/*"}, {"Cookie", "JSESSIONID=abc;path=/"}}));
 }
 
-TEST_F(RequestClientTest, ShortCookieTextSendsNoHeaderAndPostCarriesItsBody)
+TEST_F(RequestClientTest, PostSendsBodyAndBothHeaders)
 {
-    SetUpServices({{"http://trusted.test/save", HvHttpResponse{0, 200, {}, "saved"}}}, "a=1");
-    NewClient()->Post("http://trusted.test/save", "a=x+y", {});
+    NewClient()->Post(Url("/ajax/echo"), "a=x+y&b=1%262", kFormHeaders);
     WaitUntilDone();
-    EXPECT_EQ(m_outcome.body, "saved");
-    const auto sent = m_transport->Sent();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].method, "POST");
-    EXPECT_EQ(sent[0].body, "a=x+y");
-    EXPECT_TRUE(sent[0].headers.empty());
+    EXPECT_EQ(m_outcome.error, 0);
+    EXPECT_EQ(m_outcome.body, "POST|" + kSession +
+                                  "|application/x-www-form-urlencoded; charset=UTF-8|"
+                                  "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8|a=x+y&b=1%262");
 }
 
-TEST_F(RequestClientTest, RedirectToUntrustedHostIsNotFollowed)
+TEST_F(RequestClientTest, CookieTextOfThreeCharactersIsNotSentOfFourIs)
 {
-    SetUpServices({{"http://trusted.test/go", HvHttpResponse{0, 302, "http://elsewhere.test/steal", "moved"}}});
-    NewClient()->Get("http://trusted.test/go", {});
+    NewClient("a=1")->Get(Url("/ajax/echo"), {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.body, "GET|||*/*|");
+
+    m_outcome = {};
+    NewClient("a=12")->Get(Url("/ajax/echo"), {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.body, "GET|a=12||*/*|");
+}
+
+TEST_F(RequestClientTest, NotFoundCompletesWithZeroAndItsBody)
+{
+    NewClient()->Get(Url("/ajax/missing"), {});
     WaitUntilDone();
     EXPECT_EQ(m_outcome.calls, 1);
-    EXPECT_EQ(m_outcome.error, HvNetError::kUnsafeRedirect);
+    EXPECT_EQ(m_outcome.error, 0);
+    EXPECT_EQ(m_outcome.body, "no such page");
+}
+
+TEST_F(RequestClientTest, UntrustedHostIsNeverSentAndItsCallbackNeverCalled)
+{
+    NewClient()->Get(UntrustedUrl("/ajax/echo"), {});
+    EXPECT_TRUE(m_outcome.destroyed);
+    EXPECT_EQ(m_outcome.calls, 0);
+    // A trusted request afterwards is the first the server sees.
+    m_outcome = {};
+    NewClient()->Get(Url("/ajax/missing"), {});
+    WaitUntilDone();
+    m_server.Stop();
+    EXPECT_EQ(m_server.CountRequests("/ajax/echo"), 0u);
+}
+
+TEST_F(RequestClientTest, RedirectIsFollowedOnlyToATrustedHost)
+{
+    NewClient()->Get(Url("/transfer/redirect?to=%2Fajax%2Fecho"), {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.error, 0);
+    EXPECT_EQ(m_outcome.body, "GET|" + kSession + "||*/*|");
+
+    m_outcome = {};
+    NewClient()->Get(Url("/transfer/redirect?to=http%3A%2F%2Flocalhost%3A" + std::to_string(m_server.Port()) +
+                         "%2Fajax%2Fmissing"),
+                     {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.calls, 1);
+    EXPECT_EQ(m_outcome.error, -311); // ERR_UNSAFE_REDIRECT
     EXPECT_EQ(m_outcome.body, "");
-    EXPECT_EQ(m_transport->Sent().size(), 1u);
+    m_server.Stop();
+    EXPECT_EQ(m_server.CountRequests("/ajax/missing"), 0u);
 }
 
-TEST_F(RequestClientTest, NetworkFailureReachesTheCallback)
+TEST_F(RequestClientTest, NetworkFailureGivesTheBrowserErrorCode)
 {
-    SetUpServices({});
-    NewClient()->Get("http://trusted.test/unanswered", {});
+    const std::string url = Url("/ajax/echo");
+    m_server.Stop();
+    NewClient()->Get(url, {});
     WaitUntilDone();
     EXPECT_EQ(m_outcome.calls, 1);
-    EXPECT_EQ(m_outcome.error, -102);
+    EXPECT_EQ(m_outcome.error, -102); // ERR_CONNECTION_REFUSED
+}
+
+TEST(NetErrorFromCurlCode, MapsToBrowserNetworkErrors)
+{
+    EXPECT_EQ(NetErrorFromCurlCode(0), 0);
+    EXPECT_EQ(NetErrorFromCurlCode(7), -102);
+    EXPECT_EQ(NetErrorFromCurlCode(6), -105);
+    EXPECT_EQ(NetErrorFromCurlCode(28), -7);
+    EXPECT_EQ(NetErrorFromCurlCode(47), -310);
+    EXPECT_EQ(NetErrorFromCurlCode(42), -311);
+    EXPECT_EQ(NetErrorFromCurlCode(60), -202);
+    EXPECT_EQ(NetErrorFromCurlCode(99), -2);
 }
 
 } // namespace

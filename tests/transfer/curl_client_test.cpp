@@ -213,6 +213,25 @@ TEST_F(CurlClient, SendPostsBodyAndHeadersAndTurnsA303IntoAGet)
     EXPECT_EQ(RequestsTo(server, "/transfer/echo", 2).at(0).cookie, "JSESSIONID=s");
 }
 
+TEST_F(CurlClient, SendAsksBeforeEachRedirectAndARefusedTargetIsNeverContacted)
+{
+    std::vector<std::string> asked;
+    HvCurlRequest request{"GET", Url("/transfer/redirect?to=" + QueryValue(OtherHostUrl("/transfer/echo"))), {}, {}, {}};
+    request.mayFollowRedirect = [&](std::string_view url) {
+        asked.emplace_back(url);
+        return false;
+    };
+    std::string reply;
+    EXPECT_EQ(client.Send(request, reply), CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(asked, std::vector<std::string>{OtherHostUrl("/transfer/echo")});
+    EXPECT_EQ(server.CountRequests("/transfer/echo"), 0u);
+
+    request.mayFollowRedirect = [](std::string_view) { return true; };
+    ASSERT_EQ(client.Send(request, reply), CURLE_OK);
+    EXPECT_EQ(reply, "GET||");
+}
+
 TEST_F(CurlClient, UploadSendsOnePartNamedByTheLastPathElementInUtf8)
 {
     std::filesystem::create_directories(folder / "子目录");

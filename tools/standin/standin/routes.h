@@ -24,6 +24,11 @@ void AddPlatformRoutes(StandinServer& server, const std::string& wwwRoot);
 //                                         after GET /transfer/release?gate=G when a hold is given
 void AddTransferRoutes(StandinServer& server);
 
+// Native AJAX under /ajax/:
+//   GET|POST /ajax/echo      answers "<method>|<Cookie>|<Content-Type>|<Accept>|<body>"
+//   GET      /ajax/missing   404 with the body "no such page"
+void AddAjaxRoutes(StandinServer& server);
+
 // The session cookie that /transfer/login sets.
 inline constexpr const char* kStandinSessionName = "JSESSIONID";
 inline constexpr const char* kStandinSessionId = "SB7F3C2A9E41D";

@@ -9,6 +9,7 @@ StandinServer::StandinServer(std::string wwwRoot)
     m_server.set_logger([this](const httplib::Request& request, const httplib::Response&) { Record(request); });
     AddPlatformRoutes(*this, wwwRoot);
     AddTransferRoutes(*this);
+    AddAjaxRoutes(*this);
 }
 
 StandinServer::~StandinServer()

@@ -1,0 +1,19 @@
+#include "standin/routes.h"
+#include "standin/standin_server.h"
+
+void AddAjaxRoutes(StandinServer& server)
+{
+    httplib::Server& http = server.Http();
+    const auto echo = [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(request.method + "|" + request.get_header_value("Cookie") + "|" +
+                                 request.get_header_value("Content-Type") + "|" + request.get_header_value("Accept") +
+                                 "|" + request.body,
+                             "text/plain; charset=utf-8");
+    };
+    http.Get("/ajax/echo", echo);
+    http.Post("/ajax/echo", echo);
+    http.Get("/ajax/missing", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 404;
+        response.set_content("no such page", "text/plain");
+    });
+}
