@@ -15,6 +15,7 @@ constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kLowSpeedBytesPerSecond = 30;
 constexpr long kLowSpeedSeconds = 20;
 constexpr int kMaxRedirects = 20;
+constexpr long kDownloadBufferBytes = 100 * 1024;
 constexpr std::size_t kMinCookieLength = 6;
 
 struct EasyCleanup {
@@ -277,6 +278,9 @@ int HvCurlClient::Download(const std::string& url, const std::string& path, std:
     Transfer transfer{handle.get(), nullptr, &file, &progress};
     SetCommonOptions(handle.get(), transfer);
     curl_easy_setopt(handle.get(), CURLOPT_FAILONERROR, 1L);
+    // The curl tool's receive buffer: a third of the write calls of libcurl's default, which
+    // keeps a large download as fast as the tool's.
+    curl_easy_setopt(handle.get(), CURLOPT_BUFFERSIZE, kDownloadBufferBytes);
     curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
     CURLcode result = PerformFollowing(handle.get(), url, CookieToSend(cookie), nullptr, nullptr, false);

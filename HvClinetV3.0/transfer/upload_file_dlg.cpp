@@ -1,0 +1,138 @@
+#include "transfer/upload_file_dlg.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "common/hv_app_log.h"
+#include "common/hv_url_parts.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "transfer/hv_curl_client.h"
+#include "transfer/hv_dialog_parts.h"
+
+CUploadFileDlg::CUploadFileDlg(IMessageBox& boxes, IClock& clock, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      m_boxes(boxes),
+      m_clock(clock),
+      m_bar(new QProgressBar(this)),
+      m_text(new QLabel(QStringLiteral("请等待..."), this)),
+      m_worker(*this, [this](std::int64_t now, std::int64_t total) { OnProgress(now, total); })
+{
+    setWindowTitle(QStringLiteral("正在上传......"));
+    setModal(true);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(DialogUnitRect(*this, 0, 0, 205, 49).size());
+    m_bar->setObjectName(QStringLiteral("progressBar"));
+    m_bar->setGeometry(DialogUnitRect(*this, 7, 7, 191, 14));
+    m_bar->setTextVisible(false);
+    ShowKibBar(*m_bar, m_kib);
+    m_text->setObjectName(QStringLiteral("progressText"));
+    m_text->setGeometry(DialogUnitRect(*this, 7, 27, 182, 8));
+}
+
+CUploadFileDlg::~CUploadFileDlg() = default;
+
+int CUploadFileDlg::RunWithCookie(std::string url, std::string filePath, std::string cookie)
+{
+    m_url = std::move(url);
+    m_path = std::move(filePath);
+    m_cookie = std::move(cookie);
+    return exec();
+}
+
+int CUploadFileDlg::Run(std::string url, std::string filePath)
+{
+    return RunWithCookie(std::move(url), std::move(filePath), {});
+}
+
+int CUploadFileDlg::RunWithKeepAlive(std::string url, std::string filePath, KeepAlive keepAlive)
+{
+    m_keepAlive = std::move(keepAlive);
+    return Run(std::move(url), std::move(filePath));
+}
+
+void CUploadFileDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_worker.Start([this] { Transfer(); });
+}
+
+void CUploadFileDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: event->accept(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+void CUploadFileDlg::Transfer()
+{
+    HvUrlParts parts;
+    if (!parts.Parse(m_url)) {
+        m_worker.Post([this] {
+            m_boxes.Show("错误的URL!");
+            Fail();
+        });
+        return;
+    }
+    HvAppLog::Instance().Log("upload url=%s", m_url.c_str());
+    m_worker.Post([this] { setWindowTitle(QStringLiteral("正在连接服务器...")); });
+
+    std::string reply;
+    std::int64_t keepAliveStart = m_clock.NowMs() / 1000;
+    HvCurlClient client;
+    const int code = client.Upload(
+        m_url, m_path, "file", reply,
+        [&](double total, double now) {
+            if (total == 0)
+                return 0;
+            if (m_keepAlive) {
+                const std::int64_t seconds = m_clock.NowMs() / 1000;
+                if (const auto elapsed = KeepAliveDue(keepAliveStart, seconds)) {
+                    m_keepAlive(static_cast<int>(*elapsed));
+                    keepAliveStart = seconds;
+                }
+            }
+            m_worker.PostProgress(static_cast<std::int64_t>(now), static_cast<std::int64_t>(total));
+            return m_worker.Stopping() ? 1 : 0;
+        },
+        m_cookie);
+    HvAppLog::Instance().Log("upload ret=%s", reply.c_str());
+
+    // The last thing the worker does, in either case.
+    if (!IsUploadAccepted(code, reply)) {
+        m_worker.Post([this, reply] {
+            m_boxes.Show("上传保存失败！");
+            m_boxes.Show(reply, "错误信息");
+            Fail();
+        });
+        return;
+    }
+    m_worker.Post([this, reply] {
+        m_reply = reply;
+        hide();
+        done(1);
+    });
+}
+
+void CUploadFileDlg::OnProgress(std::int64_t now, std::int64_t total)
+{
+    if (!m_started) {
+        m_started = true;
+        setWindowTitle(QStringLiteral("开始上传文件..."));
+    }
+    StepUploadBar(m_kib, now, total);
+    ShowKibBar(*m_bar, m_kib);
+    if (m_throttle.Due(MonotonicMs()))
+        m_text->setText(QString::fromStdString(ProgressText(now, total)));
+}
+
+void CUploadFileDlg::Fail()
+{
+    setWindowTitle(QStringLiteral("上传失败！"));
+    m_boxes.Show(MessageBoxRequest{"保存失败！", kSystemCaption, MsgButtons::Ok, MsgIcon::None, MsgOwner::TopMost});
+    done(0);
+}

@@ -1,0 +1,189 @@
+// Download and upload of 64 MiB and 1 GiB on loopback through HvCurlClient, beside the curl
+// command-line tool on the same transfers in the same run. The stand-in serves from a process of
+// its own; each transfer is a fresh process, timed from start to exit, with its peak resident
+// memory from wait4. The reported time is ours; counters give the throughput ratio ours/curl
+// (median times) and each side's peak memory, which should not grow with the size.
+// Run: build/bench/bench_transfer  (needs the curl tool and about 1 GiB in /tmp).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "transfer/hv_curl_client.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_self;
+fs::path g_dir;
+std::string g_origin;
+
+struct Outcome {
+    double seconds = 0;
+    double maxRssMiB = 0;
+    bool ok = false;
+};
+
+// Runs args[0] with its arguments (stdout to /dev/null); wall time and peak memory of the child.
+Outcome RunChild(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    Outcome outcome;
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.maxRssMiB = usage.ru_maxrss / 1024.0;
+    outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return outcome;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+std::string DownloadUrl(std::int64_t bytes)
+{
+    return g_origin + "/transfer/open/bench.bin?size=" + std::to_string(bytes);
+}
+
+fs::path UploadFile(std::int64_t bytes)
+{
+    const fs::path path = g_dir / ("upload-" + std::to_string(bytes) + ".bin");
+    if (!fs::exists(path)) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fclose(file);
+        fs::resize_file(path, static_cast<std::uintmax_t>(bytes)); // sparse: no disk work for either side
+    }
+    return path;
+}
+
+// One iteration runs ours and curl on the same transfer, in turn, so that they share the machine's
+// state alike.
+void Compare(benchmark::State& state, const std::vector<std::string>& ours, const std::vector<std::string>& curl,
+             const fs::path& output)
+{
+    std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, double> peak;
+    for (auto _ : state) {
+        for (const auto& [name, args] : {std::pair{"ours", ours}, std::pair{"curl", curl}}) {
+            const Outcome outcome = RunChild(args);
+            fs::remove(output); // dirty pages of an unlinked file are dropped, not written back
+            if (!outcome.ok) {
+                state.SkipWithError((std::string(name) + " failed").c_str());
+                return;
+            }
+            seconds[name].push_back(outcome.seconds);
+            peak[name] = std::max(peak[name], outcome.maxRssMiB);
+            if (std::string(name) == "ours")
+                state.SetIterationTime(outcome.seconds);
+        }
+    }
+    // Throughput ratio: the inverse of the time ratio; medians, so that one disturbed run does not decide.
+    state.counters["ours/curl"] = Median(seconds["curl"]) / Median(seconds["ours"]);
+    state.counters["peakMiB_ours"] = peak["ours"];
+    state.counters["peakMiB_curl"] = peak["curl"];
+    state.SetBytesProcessed(state.iterations() * state.range(0) * (1 << 20));
+}
+
+void BM_Download(benchmark::State& state)
+{
+    const std::int64_t bytes = state.range(0) << 20;
+    const std::string output = (g_dir / "download.bin").string();
+    Compare(state, {g_self.string(), "--download", DownloadUrl(bytes), output},
+            {"curl", "-s", "-f", "-o", output, DownloadUrl(bytes)}, output);
+}
+
+void BM_Upload(benchmark::State& state)
+{
+    const std::string input = UploadFile(state.range(0) << 20).string();
+    const std::string url = g_origin + "/transfer/upload";
+    Compare(state, {g_self.string(), "--upload", url, input},
+            {"curl", "-s", "-f", "-o", "/dev/null", "-F", "file=@" + input, url}, g_dir / "none");
+}
+
+BENCHMARK(BM_Download)->Arg(64)->Arg(1024)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Upload)->Arg(64)->Arg(1024)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Starts the stand-in and reads its origin from the line it prints.
+pid_t StartStandin()
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipe[1], STDOUT_FILENO);
+        ::close(pipe[0]);
+        ::execl(HV_STANDIN_SERVER, HV_STANDIN_SERVER, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    char line[256] = {};
+    std::FILE* out = ::fdopen(pipe[0], "r");
+    if (!out || !std::fgets(line, sizeof line, out) || std::string(line).rfind("stand-in: ", 0) != 0)
+        return -1;
+    g_origin = std::string(line + 10);
+    g_origin.erase(g_origin.find_last_not_of("\r\n") + 1);
+    return pid;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--download")
+        return HvCurlClient().Download(argv[2], argv[3]) == 0 ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--upload") {
+        std::string reply;
+        return HvCurlClient().Upload(argv[2], argv[3], "file", reply) == 0 &&
+                       reply.find(R"("success":"ok")") != std::string::npos
+                   ? 0
+                   : 1;
+    }
+
+    g_self = fs::canonical("/proc/self/exe");
+    std::string pattern = (fs::temp_directory_path() / "hv-transfer-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return 1;
+    g_dir = pattern;
+    const pid_t standin = StartStandin();
+    int result = 1;
+    if (standin > 0) {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        result = 0;
+    } else {
+        std::fprintf(stderr, "could not start the stand-in %s\n", HV_STANDIN_SERVER);
+    }
+    if (standin > 0) {
+        ::kill(standin, SIGTERM);
+        ::waitpid(standin, nullptr, 0);
+    }
+    fs::remove_all(g_dir);
+    return result;
+}
