@@ -39,3 +39,6 @@ std::string StandinPattern(std::uint64_t offset, std::size_t length);
 // FNV-1a (64 bits) of `data`, continuing from `hash`; the upload reply reports it as 16 hex digits.
 inline constexpr std::uint64_t kStandinFnvStart = 14695981039346656037ull;
 std::uint64_t StandinFnv1a(std::string_view data, std::uint64_t hash = kStandinFnvStart);
+
+// Resources for the browser tests: anything under /browser/ui/ tells the page it came from the network.
+void AddBrowserRoutes(StandinServer& server);

@@ -10,6 +10,7 @@ StandinServer::StandinServer(std::string wwwRoot)
     AddPlatformRoutes(*this, wwwRoot);
     AddTransferRoutes(*this);
     AddAjaxRoutes(*this);
+    AddBrowserRoutes(*this);
 }
 
 StandinServer::~StandinServer()

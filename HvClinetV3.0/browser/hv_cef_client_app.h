@@ -1,0 +1,49 @@
+#pragma once
+// The browser application handler: the process-wide part of the embedded browser.
+//  - Constructed before the QApplication exists: it puts the browser switches into
+//    QTWEBENGINE_CHROMIUM_FLAGS (after what is already there) and declares the custom schemes.
+//  - InitializeBrowser, once the QApplication exists: the one profile, its storage in the cache
+//    folder, the browser settings (web security off, file URLs with universal access, full screen
+//    allowed) and the "virero" scheme.
+//  - It owns the one native-call handler of the process (the bridge's dispatcher); every page offers
+//    each prompt() to it first.
+//
+// Owned by the program's application object for the whole run; GUI thread only. ShutdownBrowser
+// must run after the last page is gone and before the QApplication is destroyed.
+
+#include <QString>
+
+#include <memory>
+
+#include "bridge/hv_prompt_handler.h"
+
+class HvCefSchemeHandlerFactory;
+class QWebEngineProfile;
+
+class HvCefClientApp {
+public:
+    HvCefClientApp();
+    ~HvCefClientApp();
+    HvCefClientApp(const HvCefClientApp&) = delete;
+    HvCefClientApp& operator=(const HvCefClientApp&) = delete;
+
+    // Creates the profile with persistent storage and cache in `cacheFolder`. Call once.
+    QWebEngineProfile* InitializeBrowser(const QString& cacheFolder);
+    void ShutdownBrowser();
+
+    QWebEngineProfile* Profile() const { return m_profile.get(); }
+    // The "virero" scheme: the start sequence registers the welcome page here.
+    HvCefSchemeHandlerFactory& SchemeHandlerFactory() const { return *m_schemeFactory; }
+
+    // The bridge's dispatcher, set once when the bridge is built; null until then (prompts then go
+    // to the engine's own dialog).
+    void SetPromptHandler(std::unique_ptr<IHvPromptHandler> handler) { m_promptHandler = std::move(handler); }
+    IHvPromptHandler* PromptHandler() const { return m_promptHandler.get(); }
+
+private:
+    static void RegisterSchemes();
+
+    std::unique_ptr<HvCefSchemeHandlerFactory> m_schemeFactory;
+    std::unique_ptr<QWebEngineProfile> m_profile;
+    std::unique_ptr<IHvPromptHandler> m_promptHandler;
+};

@@ -1,0 +1,91 @@
+#include "browser/hv_cef_client_page.h"
+
+#include "browser/hv_cef_client_view.h"
+#include "bridge/hv_prompt_handler.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QWebEngineNewWindowRequest>
+
+namespace {
+
+// Must match the marker in popup_names.js.
+const QString kPopupNameMarker = QStringLiteral("hv-popup-name:");
+
+void AssertGuiThread()
+{
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+}
+
+} // namespace
+
+HvCefClientPage::HvCefClientPage(HvCefClientView& client, bool isPopup, QObject* parent)
+    : QWebEnginePage(client.Profile(), parent), m_client(client), m_isPopup(isPopup)
+{
+    setUrlRequestInterceptor(client.RequestInterceptor());
+    connect(this, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (url.isValid())
+            m_committedUrl = url;
+    });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) { m_client.OnLoadEnd(*this, ok); });
+    connect(this, &QWebEnginePage::titleChanged, this,
+            [this](const QString& title) { m_client.OnTitleChange(*this, title); });
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) { OnNewWindowRequested(request); });
+}
+
+bool HvCefClientPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    AssertGuiThread();
+    return m_client.OnBeforeBrowse(*this, url, isMainFrame, type == NavigationTypeReload);
+}
+
+void HvCefClientPage::javaScriptAlert(const QUrl&, const QString& message)
+{
+    AssertGuiThread();
+    m_client.OnJSDialog(*this, HvCefClientView::JsDialog::Alert, message);
+}
+
+bool HvCefClientPage::javaScriptConfirm(const QUrl&, const QString& message)
+{
+    AssertGuiThread();
+    return m_client.OnJSDialog(*this, HvCefClientView::JsDialog::Confirm, message);
+}
+
+bool HvCefClientPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                                       const QString& defaultValue, QString* result)
+{
+    AssertGuiThread();
+    if (IHvPromptHandler* handler = m_client.PromptHandler()) {
+        if (std::optional<QString> answer = handler->HandlePrompt(this, securityOrigin, message, defaultValue)) {
+            *result = *answer;
+            return true;
+        }
+    }
+    if (message == kPopupNameMarker) {
+        RecordPopupName(defaultValue);
+        result->clear();
+        return true;
+    }
+    return QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);
+}
+
+void HvCefClientPage::RecordPopupName(const QString& json)
+{
+    const QJsonObject record = QJsonDocument::fromJson(json.toUtf8()).object();
+    m_namedPopupUrl = QUrl(record.value(QStringLiteral("url")).toString());
+    m_namedPopupName = record.value(QStringLiteral("name")).toString();
+}
+
+void HvCefClientPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request)
+{
+    AssertGuiThread();
+    // The recorded name belongs to this request only if the page asked for this very URL.
+    const bool named = m_namedPopupUrl.isValid() && m_namedPopupUrl.toEncoded() == request.requestedUrl().toEncoded();
+    const QString name = named ? m_namedPopupName : QString();
+    m_namedPopupUrl.clear();
+    m_namedPopupName.clear();
+    m_client.OnBeforePopup(*this, request, name);
+}

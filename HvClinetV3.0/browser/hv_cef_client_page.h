@@ -1,0 +1,44 @@
+#pragma once
+// The engine's page for every browser of the client (the main browser and each popup window). It
+// only translates engine events into calls on the browser client HvCefClientView, which decides:
+// navigation requests, new-window requests, load ends, titles and the page's alert and confirm.
+// Each prompt() goes first to the process's native-call handler (the bridge), then to the popup
+// name record (popup_names.js), then to the engine's own dialog. Console output is swallowed.
+//
+// GUI thread; owned by the QWebEngineView that shows it.
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+class HvCefClientView;
+class QWebEngineNewWindowRequest;
+
+class HvCefClientPage final : public QWebEnginePage {
+public:
+    HvCefClientPage(HvCefClientView& client, bool isPopup, QObject* parent);
+
+    bool IsPopup() const { return m_isPopup; }
+    // The main frame's last committed URL; "about:blank" (the initial empty document) before any.
+    QUrl CommittedUrl() const { return m_committedUrl; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    // No page is made here: newWindowRequested, which follows, carries the target URL.
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
+                          QString* result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+
+private:
+    void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
+    void RecordPopupName(const QString& json);
+
+    HvCefClientView& m_client;
+    const bool m_isPopup;
+    QUrl m_committedUrl{QStringLiteral("about:blank")};
+    // The window the page asked for last, with the name it gave it.
+    QUrl m_namedPopupUrl;
+    QString m_namedPopupName;
+};

@@ -1,0 +1,192 @@
+#include "browser/hv_cef_client_view.h"
+
+#include "browser/hv_cef_client_app.h"
+#include "browser/hv_cef_client_page.h"
+#include "browser/hv_cef_scheme_handler_factory.h"
+#include "browser/hv_last_created_browser.h"
+#include "browser/hv_navigation.h"
+#include "browser/hv_page_scripts.h"
+#include "browser/hv_ui_package_urls.h"
+#include "common/hv_build_settings.h"
+#include "platform/message_box.h"
+#include "platform/program_location.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStringList>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace {
+
+const char* const kWelcomeUrl = "virero://welcome";
+const QString kWelcomeResource = QStringLiteral(":/browser/welcome.html");
+const QString kPopupNameScriptResource = QStringLiteral(":/browser/popup_names.js");
+// Size of a popup window whose page asks for none.
+constexpr QSize kDefaultPopupSize(1024, 768);
+
+QString ReadResource(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+HvCefClientOptions HvCefClientOptions::Defaults()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    return HvCefClientOptions{ProgramLocation::Current().folder + "extui.dat", QUrl(HvBuildSettings::kStartUrl),
+                              arguments.mid(1).join(QLatin1Char(' ')).toStdString()};
+}
+
+HvCefClientView::HvCefClientView(HvCefClientApp& app, IMessageBox& boxes, HvCefClientOptions options)
+    : m_app(app), m_boxes(boxes), m_options(std::move(options)), m_interceptor(m_package),
+      m_packageScheme(m_package)
+{
+    // A missing or unreadable package leaves it empty: everything then comes from the network.
+    m_package.Load(m_options.uiPackagePath);
+
+    QWebEngineProfile* profile = Profile();
+    profile->installUrlSchemeHandler(kUiPackageHttpScheme, &m_packageScheme);
+    profile->installUrlSchemeHandler(kUiPackageHttpsScheme, &m_packageScheme);
+
+    m_popupNameScript.setName(QStringLiteral("hv-popup-names"));
+    m_popupNameScript.setSourceCode(ReadResource(kPopupNameScriptResource));
+    m_popupNameScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    m_popupNameScript.setWorldId(QWebEngineScript::MainWorld);
+    m_popupNameScript.setRunsOnSubFrames(true);
+    profile->scripts()->insert(m_popupNameScript);
+}
+
+HvCefClientView::~HvCefClientView()
+{
+    for (const QPointer<QWebEngineView>& window : m_popupWindows)
+        delete window.data();
+    delete m_mainView.data();
+    if (QWebEngineProfile* profile = Profile()) {
+        profile->scripts()->remove(m_popupNameScript);
+        profile->removeUrlSchemeHandler(&m_packageScheme);
+    }
+}
+
+QWebEngineProfile* HvCefClientView::Profile() const
+{
+    return m_app.Profile();
+}
+
+IHvPromptHandler* HvCefClientView::PromptHandler() const
+{
+    return m_app.PromptHandler();
+}
+
+QWebEngineView* HvCefClientView::CreateBrowser(QWidget* parent)
+{
+    auto* view = new QWebEngineView(parent);
+    auto* page = new HvCefClientPage(*this, false, view);
+    view->setPage(page);
+    m_mainView = view;
+    OnAfterCreated(*page);
+    page->setUrl(QUrl(QStringLiteral("about:blank")));
+    return view;
+}
+
+void HvCefClientView::OnAfterCreated(HvCefClientPage& page)
+{
+    LastCreatedBrowser = &page;
+    QWebEngineView* view = QWebEngineView::forPage(&page);
+    if (view)
+        view->setWindowIcon(QApplication::windowIcon());
+    if (!page.IsPopup() && !m_mainBrowser)
+        m_mainBrowser = &page;
+    if (view)
+        view->setFocus();
+}
+
+void HvCefClientView::OnBeforePopup(HvCefClientPage& /*opener*/, QWebEngineNewWindowRequest& request,
+                                    const QString& targetName)
+{
+    const std::string url = request.requestedUrl().toEncoded().toStdString();
+    const std::string name = PopupName(targetName.toStdString());
+    if (!OpensInPage(url)) {
+        OpenPopupWindow(request);
+        return;
+    }
+    // The page shows web targets itself; the request is left unanswered, so no window opens.
+    // A closed LastCreatedBrowser hands the callback to the main browser rather than losing it.
+    QWebEnginePage* target = LastCreatedBrowser ? LastCreatedBrowser.data() : m_mainBrowser.data();
+    if (target)
+        target->runJavaScript(QString::fromStdString(WindowPopupScript(url, name)));
+}
+
+void HvCefClientView::OpenPopupWindow(QWebEngineNewWindowRequest& request)
+{
+    auto* window = new QWebEngineView();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* page = new HvCefClientPage(*this, true, window);
+    window->setPage(page);
+    QObject::connect(page, &QWebEnginePage::windowCloseRequested, window, &QWidget::close);
+    request.openIn(page);
+
+    const QRect geometry = request.requestedGeometry();
+    if (geometry.isEmpty())
+        window->resize(kDefaultPopupSize);
+    else
+        window->setGeometry(geometry);
+    m_popupWindows.erase(std::remove(m_popupWindows.begin(), m_popupWindows.end(), nullptr), m_popupWindows.end());
+    m_popupWindows.emplace_back(window);
+    window->show();
+    OnAfterCreated(*page);
+}
+
+bool HvCefClientView::OnBeforeBrowse(HvCefClientPage& page, const QUrl& url, bool isMainFrame, bool isReload)
+{
+    const std::string requestUrl = url.toEncoded().toStdString();
+    const HvNavigationDecision decision =
+        DecideNavigation(isMainFrame, page.CommittedUrl().toEncoded().toStdString(), requestUrl, isReload);
+    if (!decision.allow) {
+        if (decision.callGohome)
+            page.runJavaScript(QString::fromStdString(GohomeScript(requestUrl)));
+        return false;
+    }
+    if (QWebEngineView* view = QWebEngineView::forPage(&page))
+        view->raise();
+    return true;
+}
+
+void HvCefClientView::OnLoadEnd(HvCefClientPage& page, bool ok)
+{
+    // A failed or refused navigation is no load end.
+    if (!ok || m_startSequenceDone)
+        return;
+    m_startSequenceDone = true;
+    RunStartSequence(page);
+}
+
+void HvCefClientView::RunStartSequence(HvCefClientPage& page)
+{
+    QFile welcome(kWelcomeResource);
+    if (!welcome.open(QIODevice::ReadOnly))
+        return;
+    QByteArray body = welcome.readAll();
+    if (std::optional<std::string> redirect = NewInstanceRedirectPage(m_options.commandLine))
+        body = QByteArray::fromStdString(*redirect);
+    m_app.SchemeHandlerFactory().Register(kWelcomeUrl, body, ".html");
+    page.load(m_options.startUrl);
+}
+
+void HvCefClientView::OnTitleChange(HvCefClientPage& page, const QString& title)
+{
+    if (QWebEngineView* view = QWebEngineView::forPage(&page))
+        view->setWindowTitle(QString::fromStdString(WindowTextForTitle(title.toStdString())));
+}
+
+bool HvCefClientView::OnJSDialog(HvCefClientPage&, JsDialog type, const QString& message)
+{
+    const MsgButtons buttons = type == JsDialog::Alert ? MsgButtons::Ok : MsgButtons::OkCancel;
+    const MsgResult answer = m_boxes.Show(
+        MessageBoxRequest{message.toStdString(), kSystemCaption, buttons, MsgIcon::None, MsgOwner::MainWindow});
+    return answer == MsgResult::Ok;
+}

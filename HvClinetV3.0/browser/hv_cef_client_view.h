@@ -1,0 +1,85 @@
+#pragma once
+// The browser client: one object for the main browser and every popup window it opens. It holds
+// the UI package, knows which browser is the main one (set once) and updates LastCreatedBrowser at
+// every creation; it decides navigations, popups, the start sequence, titles and page dialogs (the
+// rules are the pure functions of hv_navigation.h and hv_page_scripts.h).
+//
+// Created once by the main window after HvCefClientApp::InitializeBrowser, on the GUI thread, where
+// all its handlers run; the main window owns it. It owns the browsers it creates: the main browser's
+// view (placed in the window given to CreateBrowser) and the popup windows, and deletes those left
+// when it is destroyed.
+
+#include <QPointer>
+#include <QUrl>
+#include <QWebEngineScript>
+
+#include <string>
+#include <vector>
+
+#include "browser/hv_ui_package.h"
+#include "browser/hv_ui_package_router.h"
+
+class HvCefClientApp;
+class HvCefClientPage;
+class IHvPromptHandler;
+class IMessageBox;
+class QWebEngineNewWindowRequest;
+class QWebEngineProfile;
+class QWebEngineView;
+class QWidget;
+
+struct HvCefClientOptions {
+    std::string uiPackagePath; // the UI package file
+    QUrl startUrl;             // loaded by the first load end of the process
+    std::string commandLine;   // the text after the program path
+
+    // "extui.dat" next to the program, the start URL setting and this process's command line.
+    static HvCefClientOptions Defaults();
+};
+
+class HvCefClientView {
+public:
+    enum class JsDialog { Alert, Confirm };
+
+    HvCefClientView(HvCefClientApp& app, IMessageBox& boxes, HvCefClientOptions options);
+    ~HvCefClientView();
+    HvCefClientView(const HvCefClientView&) = delete;
+    HvCefClientView& operator=(const HvCefClientView&) = delete;
+
+    // Creates the main browser as a child of `parent` and starts it on "about:blank"; its first load
+    // end then loads the start URL. The caller places and sizes the returned view.
+    QWebEngineView* CreateBrowser(QWidget* parent);
+    // The main browser; null before CreateBrowser.
+    HvCefClientPage* GetBrowser() const { return m_mainBrowser; }
+    const HvUiPackage& UiPackage() const { return m_package; }
+
+    // What the pages need from the client.
+    QWebEngineProfile* Profile() const;
+    IHvPromptHandler* PromptHandler() const;
+    HvUiPackageInterceptor* RequestInterceptor() { return &m_interceptor; }
+
+    // Handlers, called by HvCefClientPage.
+    void OnAfterCreated(HvCefClientPage& page);
+    void OnBeforePopup(HvCefClientPage& opener, QWebEngineNewWindowRequest& request, const QString& targetName);
+    bool OnBeforeBrowse(HvCefClientPage& page, const QUrl& url, bool isMainFrame, bool isReload);
+    void OnLoadEnd(HvCefClientPage& page, bool ok);
+    void OnTitleChange(HvCefClientPage& page, const QString& title);
+    bool OnJSDialog(HvCefClientPage& page, JsDialog type, const QString& message);
+
+private:
+    void OpenPopupWindow(QWebEngineNewWindowRequest& request);
+    void RunStartSequence(HvCefClientPage& page);
+
+    HvCefClientApp& m_app;
+    IMessageBox& m_boxes;
+    const HvCefClientOptions m_options;
+    HvUiPackage m_package;
+    HvUiPackageInterceptor m_interceptor;
+    HvUiPackageSchemeHandler m_packageScheme;
+    QWebEngineScript m_popupNameScript;
+    QPointer<HvCefClientPage> m_mainBrowser;
+    QPointer<QWebEngineView> m_mainView;
+    std::vector<QPointer<QWebEngineView>> m_popupWindows;
+    // The start sequence runs at the first load end only (one client per process).
+    bool m_startSequenceDone = false;
+};

@@ -1,0 +1,3 @@
+#include "browser/hv_last_created_browser.h"
+
+QPointer<QWebEnginePage> LastCreatedBrowser;
