@@ -1,0 +1,235 @@
+// The browser client with real pages under Xvfb against the local platform stand-in: the start
+// sequence, navigation rules, popups, titles and page dialogs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include "browser/hv_cef_client_app.h"
+#include "browser/hv_cef_client_page.h"
+#include "browser/hv_cef_scheme_handler_factory.h"
+#include "browser/hv_last_created_browser.h"
+#include "client_fixture.h"
+#include "gui_support.h"
+#include "platform/qt_message_box.h"
+
+namespace {
+
+using BrowserClient = ClientFixture;
+
+// The visible top-level browser windows (popups; the main browser sits inside the host).
+QList<QWebEngineView*> PopupWindows()
+{
+    QList<QWebEngineView*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* view = qobject_cast<QWebEngineView*>(widget); view && view->isVisible())
+            windows << view;
+    }
+    return windows;
+}
+
+QJsonArray CallsOf(const QString& json)
+{
+    return QJsonDocument::fromJson(json.toUtf8()).array();
+}
+
+TEST_F(BrowserClient, StartsOnAboutBlankAndLoadsTheStartUrlOnce)
+{
+    Start();
+    EXPECT_EQ(m_loads, QStringList({"about:blank", StandinUrl("/browser/start.html")}));
+    EXPECT_EQ(m_client->GetBrowser(), m_view->page());
+    EXPECT_EQ(LastCreatedBrowser.data(), m_view->page());
+    EXPECT_FALSE(Page()->IsPopup());
+    EXPECT_TRUE(TestBrowserApp().SchemeHandlerFactory().IsRegistered("virero://welcome"));
+
+    // The start page's own load end starts nothing more.
+    EXPECT_EQ(RunJs(Page(), "document.title").toString(), "Browser start");
+    EXPECT_EQ(m_loads.size(), 2);
+    EXPECT_EQ(RequestsFor("/browser/start.html"), 1u);
+}
+
+TEST_F(BrowserClient, TopLevelNavigationToTheWebIsHandedToThePage)
+{
+    Start();
+    const QString other = StandinUrl("/browser/other.html?x=\"1\"");
+    RunJs(Page(), "location.href = '" + other + "'");
+    ASSERT_TRUE(WaitUntil([&] { return Calls().contains("gohome"); }));
+    EXPECT_EQ(CallsOf(Calls()), QJsonArray({QJsonArray({"gohome", StandinUrl("/browser/other.html?x=%221%22")})}));
+    EXPECT_EQ(Page()->url().toString(), StandinUrl("/browser/start.html"));
+    EXPECT_EQ(RequestsFor("/browser/other.html"), 0u);
+}
+
+TEST_F(BrowserClient, NavigationToTheShownUrlIsRefusedSilentlyButAReloadIsAllowed)
+{
+    Start();
+    RunJs(Page(), "location.href = location.href; location.href = 'http://example.invalid/next';");
+    ASSERT_TRUE(WaitUntil([&] { return Calls().contains("gohome"); }));
+    EXPECT_EQ(CallsOf(Calls()), QJsonArray({QJsonArray({"gohome", "http://example.invalid/next"})}));
+    EXPECT_EQ(RequestsFor("/browser/start.html"), 1u);
+
+    Page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    EXPECT_TRUE(WaitUntil([&] { return RequestsFor("/browser/start.html") == 2u && !Page()->isLoading(); }));
+    EXPECT_EQ(CallsOf(Calls()), QJsonArray());
+}
+
+TEST_F(BrowserClient, FramesNavigateAnywhere)
+{
+    Start();
+    const QString crossOrigin = StandinUrl("/browser/other.html").replace("127.0.0.1", "localhost");
+    RunJs(Page(), "const f = document.createElement('iframe'); f.src = '" + crossOrigin +
+                      "'; document.body.appendChild(f);");
+    EXPECT_TRUE(WaitUntil([&] { return RequestsFor("/browser/other.html") == 1u; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return RunJs(Page(), "document.querySelector('iframe').contentDocument.title").toString() == "Other page";
+    })) << "web security is off, so the page reaches into the cross-origin frame";
+    EXPECT_EQ(CallsOf(Calls()), QJsonArray());
+}
+
+TEST_F(BrowserClient, TheWelcomePageIsReachedThroughTheCustomScheme)
+{
+    Start();
+    RunJs(Page(), "location.href = 'virero://welcome'");
+    EXPECT_TRUE(WaitUntil([&] { return Page()->title() == QStringLiteral("Kestrova服务平台"); }));
+    EXPECT_EQ(Page()->url().toString(), "virero://welcome");
+}
+
+TEST_F(BrowserClient, WebPopupsAreHandedToThePageWithTheirNames)
+{
+    Start();
+    RunJs(Page(), R"(
+        window.open('https://example.com/x y');
+        window.open('http://example.org/report', 'report');
+        window.open('http://example.org/q', 'a"b');
+        window.open('HTTPS://Example.com/Upper');
+        const link = document.createElement('a');
+        link.href = 'http://example.org/linked';
+        link.target = 'side';
+        document.body.appendChild(link);
+        link.click();
+    )");
+    ASSERT_TRUE(WaitUntil([&] { return CallsOf(Calls()).size() == 5; })) << Calls().toStdString();
+    const QJsonArray calls = CallsOf(Calls());
+    const QRegularExpression guidName("^TVN_[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
+
+    EXPECT_EQ(calls[0].toArray()[1].toString(), "https://example.com/x%20y");
+    EXPECT_TRUE(guidName.match(calls[0].toArray()[2].toString()).hasMatch()) << Calls().toStdString();
+    EXPECT_EQ(calls[1].toArray(), QJsonArray({"popup", "http://example.org/report", "TVN_report"}));
+    EXPECT_EQ(calls[2].toArray(), QJsonArray({"popup", "http://example.org/q", "TVN_a\"b"}));
+    EXPECT_EQ(calls[3].toArray()[1].toString(), "https://example.com/Upper");
+    EXPECT_TRUE(guidName.match(calls[3].toArray()[2].toString()).hasMatch());
+    EXPECT_NE(calls[0].toArray()[2], calls[3].toArray()[2]);
+    EXPECT_EQ(calls[4].toArray(), QJsonArray({"popup", "http://example.org/linked", "TVN_side"}));
+    EXPECT_TRUE(PopupWindows().isEmpty());
+}
+
+TEST_F(BrowserClient, OtherTargetsOpenARealPopupWindowThatBecomesTheLastCreatedBrowser)
+{
+    Start();
+    RunJs(Page(), "window.open('about:blank', 'side', 'width=420,height=300')");
+    ASSERT_TRUE(WaitUntil([] { return PopupWindows().size() == 1; }));
+    QWebEngineView* window = PopupWindows().front();
+    auto* popup = static_cast<HvCefClientPage*>(window->page());
+    EXPECT_TRUE(popup->IsPopup());
+    EXPECT_EQ(LastCreatedBrowser.data(), popup);
+    EXPECT_EQ(m_client->GetBrowser(), m_view->page()) << "the main browser is set once";
+    EXPECT_EQ(window->size(), QSize(420, 300));
+    EXPECT_EQ(window->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    // The keyboard focus is the popup's (it moves to the window once the window manager activates it).
+    QWidget* focus = window->focusWidget();
+    EXPECT_TRUE(focus && (focus == window || window->isAncestorOf(focus)));
+
+    // Page callbacks now run in the popup's main frame.
+    RunJs(popup, "window.app = {calls: [], onWindowPopup: function (u, n) { this.calls.push([u, n]); }};"
+                 "document.title = 'Popup title';");
+    EXPECT_TRUE(WaitUntil([&] { return window->windowTitle() == "Popup title"; }));
+    RunJs(Page(), "window.open('https://example.com/one', 'one')");
+    EXPECT_TRUE(WaitUntil([&] { return RunJs(popup, "JSON.stringify(app.calls)").toString().contains("one"); }));
+    EXPECT_EQ(CallsOf(Calls()), QJsonArray());
+
+    // Once that popup is closed, the main browser receives them instead of nobody.
+    RunJs(popup, "window.close()");
+    ASSERT_TRUE(WaitUntil([] { return PopupWindows().isEmpty() && !LastCreatedBrowser; }));
+    EXPECT_EQ(m_client->GetBrowser(), m_view->page());
+    RunJs(Page(), "window.open('https://example.com/two', 'two')");
+    EXPECT_TRUE(WaitUntil([&] { return CallsOf(Calls()).size() == 1; }));
+    EXPECT_EQ(CallsOf(Calls()), QJsonArray({QJsonArray({"popup", "https://example.com/two", "TVN_two"})}));
+}
+
+TEST_F(BrowserClient, TitlesBecomeTheBrowserWindowText)
+{
+    Start();
+    RunJs(Page(), "document.title = '课程 Plain'");
+    EXPECT_TRUE(WaitUntil([&] { return m_view->windowTitle() == QStringLiteral("课程 Plain"); }));
+    RunJs(Page(), "document.title = 'see https://p.cn/x'");
+    EXPECT_TRUE(WaitUntil([&] { return m_view->windowTitle() == "  "; }));
+}
+
+TEST_F(BrowserClient, AlertShowsTheSystemBoxAndThePageGoesOnAfterOk)
+{
+    QtMessageBox boxes;
+    Start({}, &boxes);
+    QString caption, text;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                caption = box->windowTitle();
+                text = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    presser.start(50);
+    RunJs(Page(), "alert('请先登录 <b>'); document.title = 'after alert';");
+    EXPECT_TRUE(WaitUntil([&] { return Page()->title() == "after alert"; }));
+    EXPECT_EQ(caption, QStringLiteral("系统提示"));
+    EXPECT_EQ(text, QStringLiteral("请先登录 <b>"));
+}
+
+TEST_F(BrowserClient, ConfirmIsTrueOnlyForOk)
+{
+    Start();
+    m_boxes.Answer(MsgResult::Ok);
+    m_boxes.Answer(MsgResult::Cancel);
+    EXPECT_EQ(RunJs(Page(), "[confirm('one'), confirm('two')].join()").toString(), "true,false");
+    ASSERT_EQ(m_boxes.Shown().size(), 2u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, "one");
+    EXPECT_EQ(m_boxes.Shown()[0].caption, "系统提示");
+    EXPECT_EQ(m_boxes.Shown()[0].buttons, MsgButtons::OkCancel);
+}
+
+class FakePromptHandler final : public IHvPromptHandler {
+public:
+    std::optional<QString> HandlePrompt(QWebEnginePage*, const QUrl& origin, const QString& message,
+                                        const QString& defaultValue) override
+    {
+        m_origins << origin.toString();
+        if (message != "native")
+            return std::nullopt;
+        return "answer to " + defaultValue;
+    }
+    QStringList m_origins;
+};
+
+TEST_F(BrowserClient, PromptsGoToTheNativeCallHandlerFirst)
+{
+    Start();
+    auto owned = std::make_unique<FakePromptHandler>();
+    FakePromptHandler* handler = owned.get();
+    TestBrowserApp().SetPromptHandler(std::move(owned));
+    EXPECT_EQ(RunJs(Page(), "prompt('native', 'x')").toString(), "answer to x");
+    // What the handler declines still reaches the client's own record.
+    RunJs(Page(), "window.open('https://example.com/n', 'named')");
+    EXPECT_TRUE(WaitUntil([&] { return Calls().contains("TVN_named"); }));
+    EXPECT_EQ(handler->m_origins.size(), 2);
+    EXPECT_EQ(handler->m_origins.value(0), StandinUrl("/"));
+    TestBrowserApp().SetPromptHandler(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// What the browser tests under Xvfb share: one HvCefClientApp and profile for the test program (the
+// switches must be set before the QApplication exists), the local platform stand-in on a free port,
+// waiting on the event loop, and running scripts in a page.
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+class HvCefClientApp;
+class QWebEnginePage;
+class StandinServer;
+
+// Set once by the test program's main function.
+void SetTestEnvironment(HvCefClientApp* app, StandinServer* standin);
+
+HvCefClientApp& TestBrowserApp();
+StandinServer& Standin();
+// The stand-in's origin with `path` appended, e.g. StandinUrl("/browser/start.html").
+QString StandinUrl(const QString& path);
+
+// Runs the event loop until `done` holds or a generous bound passes; returns `done()`.
+bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000);
+// The value of `script` in the page's main frame (null when it does not come back).
+QVariant RunJs(QWebEnginePage* page, const QString& script);
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
