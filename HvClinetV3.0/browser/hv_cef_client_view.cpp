@@ -77,6 +77,11 @@ QWebEngineProfile* HvCefClientView::Profile() const
     return m_app.Profile();
 }
 
+HvCefClientPage* HvCefClientView::GetBrowser() const
+{
+    return m_mainBrowser;
+}
+
 IHvPromptHandler* HvCefClientView::PromptHandler() const
 {
     return m_app.PromptHandler();

@@ -50,7 +50,7 @@ public:
     // end then loads the start URL. The caller places and sizes the returned view.
     QWebEngineView* CreateBrowser(QWidget* parent);
     // The main browser; null before CreateBrowser.
-    HvCefClientPage* GetBrowser() const { return m_mainBrowser; }
+    HvCefClientPage* GetBrowser() const;
     const HvUiPackage& UiPackage() const { return m_package; }
 
     // What the pages need from the client.
