@@ -20,6 +20,7 @@
 
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_view.h"
+#include "platform/program_location.h"
 #include "platform/qt_message_box.h"
 #include "standin/standin_server.h"
 
@@ -37,8 +38,7 @@ int RunClient(int argc, char** argv, const QUrl& url)
     QTemporaryDir cacheFolder;
     browserApp.InitializeBrowser(cacheFolder.path());
     QtMessageBox boxes;
-    HvCefClientOptions options = HvCefClientOptions::Defaults();
-    options.startUrl = url;
+    const HvCefClientOptions options{ProgramLocation::Current().folder + "extui.dat", url, ""};
     int result = 1;
     {
         QWidget window;

@@ -3,17 +3,14 @@
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_page.h"
 #include "browser/hv_cef_scheme_handler_factory.h"
-#include "browser/hv_last_created_browser.h"
 #include "browser/hv_navigation.h"
 #include "browser/hv_page_scripts.h"
 #include "browser/hv_ui_package_urls.h"
-#include "common/hv_build_settings.h"
 #include "platform/message_box.h"
-#include "platform/program_location.h"
+#include "shell/hv_client_values.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QStringList>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -34,13 +31,6 @@ QString ReadResource(const QString& path)
 }
 
 } // namespace
-
-HvCefClientOptions HvCefClientOptions::Defaults()
-{
-    const QStringList arguments = QCoreApplication::arguments();
-    return HvCefClientOptions{ProgramLocation::Current().folder + "extui.dat", QUrl(HvBuildSettings::kStartUrl),
-                              arguments.mid(1).join(QLatin1Char(' ')).toStdString()};
-}
 
 HvCefClientView::HvCefClientView(HvCefClientApp& app, IMessageBox& boxes, HvCefClientOptions options)
     : m_app(app), m_boxes(boxes), m_options(std::move(options)), m_interceptor(m_package),

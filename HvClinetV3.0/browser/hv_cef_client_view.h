@@ -32,9 +32,6 @@ struct HvCefClientOptions {
     std::string uiPackagePath; // the UI package file
     QUrl startUrl;             // loaded by the first load end of the process
     std::string commandLine;   // the text after the program path
-
-    // "extui.dat" next to the program, the start URL setting and this process's command line.
-    static HvCefClientOptions Defaults();
 };
 
 class HvCefClientView {

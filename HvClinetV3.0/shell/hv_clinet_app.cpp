@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <filesystem>
 #include <thread>
 
+#include "common/hv_build_settings.h"
 #include "shell/hv_cache_folder.h"
 #include "shell/hv_client_values.h"
 #include "shell/hv_clinet_dlg.h"
@@ -44,7 +44,8 @@ int CHvClinetV20App::Run()
 
 void CHvClinetV20App::BeforeApplicationObject()
 {
-    // The shell itself needs nothing here; the browser host's switches and schemes belong here.
+    // The browser switches and the custom schemes.
+    m_browserApp = std::make_unique<HvCefClientApp>();
 }
 
 void CHvClinetV20App::InitInstance()
@@ -93,8 +94,10 @@ void CHvClinetV20App::InitInstance()
 
 int CHvClinetV20App::ExitInstance()
 {
-    // Orderly browser shutdown: the pages went with the main window, now their profile.
-    m_profile.reset();
+    // Orderly browser shutdown: the pages went with the main window, now the client and the profile.
+    m_client.reset();
+    if (m_browserApp)
+        m_browserApp->ShutdownBrowser();
     return 0;
 }
 
@@ -110,15 +113,10 @@ void CHvClinetV20App::ClearCacheFolder()
 
 QWidget* CHvClinetV20App::CreateBrowserView(QWidget* parent)
 {
-    const QString cacheFolder = QString::fromStdString(CacheFolderPath);
-    m_profile = std::make_unique<QWebEngineProfile>(QStringLiteral("HvCefCache"));
-    m_profile->setPersistentStoragePath(cacheFolder);
-    m_profile->setCachePath(cacheFolder);
-
-    auto* view = new QWebEngineView(parent);
-    auto* page = new QWebEnginePage(m_profile.get(), view);
-    view->setPage(page);
-    LastCreatedBrowser = page;
-    view->load(QUrl(QStringLiteral("about:blank")));
-    return view;
+    m_browserApp->InitializeBrowser(QString::fromStdString(CacheFolderPath));
+    m_client = std::make_unique<HvCefClientView>(
+        *m_browserApp, m_services.messageBox,
+        HvCefClientOptions{m_services.program.folder + "extui.dat", QUrl(HvBuildSettings::kStartUrl),
+                           m_commandLine.text});
+    return m_client->CreateBrowser(parent);
 }

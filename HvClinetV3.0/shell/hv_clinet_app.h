@@ -4,10 +4,10 @@
 // instance, the client itself), prepares the cache folder, and is the one place where the browser
 // objects are made. Main thread; one instance, made and run by main().
 
-#include <QWebEngineProfile>
-
 #include <memory>
 
+#include "browser/hv_cef_client_app.h"
+#include "browser/hv_cef_client_view.h"
 #include "platform/message_box.h"
 #include "platform/process_control.h"
 #include "platform/program_location.h"
@@ -46,15 +46,17 @@ private:
     int ExitInstance();
     void ClearCacheFolder();
     // The one place where the browser objects are made: the profile with its storage in the cache
-    // folder and the view the main window hosts, on "about:blank". Called by the main window while it
-    // initialises.
+    // folder, the browser client and the main browser the main window hosts, on "about:blank" (its
+    // first load end loads the start URL). Called by the main window while it initialises.
     QWidget* CreateBrowserView(QWidget* parent);
 
     int& m_argc;
     char** m_argv;
     HvShellServices m_services;
     HvCommandLine m_commandLine;
+    // Made before the Qt application object; its profile outlives every page and is released by
+    // ExitInstance, after the main window is gone.
+    std::unique_ptr<HvCefClientApp> m_browserApp;
     std::unique_ptr<QApplication> m_application;
-    // Outlives every page: it is released only after the main window is gone.
-    std::unique_ptr<QWebEngineProfile> m_profile;
+    std::unique_ptr<HvCefClientView> m_client;
 };

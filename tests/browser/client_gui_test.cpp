@@ -14,10 +14,10 @@
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_page.h"
 #include "browser/hv_cef_scheme_handler_factory.h"
-#include "browser/hv_last_created_browser.h"
 #include "client_fixture.h"
 #include "gui_support.h"
 #include "platform/qt_message_box.h"
+#include "shell/hv_client_values.h"
 
 namespace {
 

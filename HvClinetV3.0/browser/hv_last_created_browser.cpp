@@ -1,3 +1,0 @@
-#include "browser/hv_last_created_browser.h"
-
-QPointer<QWebEnginePage> LastCreatedBrowser;
