@@ -1,7 +1,7 @@
 #include "browser/hv_cef_client_page.h"
 
-#include "browser/hv_cef_client_view.h"
 #include "bridge/hv_prompt_handler.h"
+#include "browser/hv_cef_client_view.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -87,5 +87,5 @@ void HvCefClientPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request)
     const QString name = named ? m_namedPopupName : QString();
     m_namedPopupUrl.clear();
     m_namedPopupName.clear();
-    m_client.OnBeforePopup(*this, request, name);
+    m_client.OnBeforePopup(request, name);
 }

@@ -16,6 +16,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kWelcomeUrl = "virero://welcome";
@@ -91,17 +93,15 @@ QWebEngineView* HvCefClientView::CreateBrowser(QWidget* parent)
 void HvCefClientView::OnAfterCreated(HvCefClientPage& page)
 {
     LastCreatedBrowser = &page;
-    QWebEngineView* view = QWebEngineView::forPage(&page);
-    if (view)
-        view->setWindowIcon(QApplication::windowIcon());
     if (!page.IsPopup() && !m_mainBrowser)
         m_mainBrowser = &page;
-    if (view)
+    if (QWebEngineView* view = QWebEngineView::forPage(&page)) {
+        view->setWindowIcon(QApplication::windowIcon());
         view->setFocus();
+    }
 }
 
-void HvCefClientView::OnBeforePopup(HvCefClientPage& /*opener*/, QWebEngineNewWindowRequest& request,
-                                    const QString& targetName)
+void HvCefClientView::OnBeforePopup(QWebEngineNewWindowRequest& request, const QString& targetName)
 {
     const std::string url = request.requestedUrl().toEncoded().toStdString();
     const std::string name = PopupName(targetName.toStdString());

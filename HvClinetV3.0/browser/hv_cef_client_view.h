@@ -57,7 +57,8 @@ public:
 
     // Handlers, called by HvCefClientPage.
     void OnAfterCreated(HvCefClientPage& page);
-    void OnBeforePopup(HvCefClientPage& opener, QWebEngineNewWindowRequest& request, const QString& targetName);
+    // A new window the page asked for, with the name the page gave it (empty when none).
+    void OnBeforePopup(QWebEngineNewWindowRequest& request, const QString& targetName);
     bool OnBeforeBrowse(HvCefClientPage& page, const QUrl& url, bool isMainFrame, bool isReload);
     void OnLoadEnd(HvCefClientPage& page, bool ok);
     void OnTitleChange(HvCefClientPage& page, const QString& title);
