@@ -3,7 +3,8 @@
 // main browser on "about:blank", then the start URL) beside a plain Qt WebEngine window loading the
 // same stand-in page, each started as a new process, measured in the same run.
 // Run under a display: xvfb-run -a build/bench/bench_browser_start
-// ("ratio" is client / plain; the client's extra step is the "about:blank" load before the start URL).
+// ("ratio" compares starts per second, client / plain: below 1 means the client takes longer; its
+// extra step is the "about:blank" load before the start URL).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +22,7 @@
 #include "browser/hv_cef_client_view.h"
 #include "platform/program_location.h"
 #include "platform/qt_message_box.h"
+#include "ratio_reporter.h"
 #include "standin/standin_server.h"
 
 namespace {
@@ -113,6 +114,7 @@ void RunStarts(benchmark::State& state, const char* mode)
         }
         state.SetIterationTime(seconds);
     }
+    state.SetItemsProcessed(state.iterations());
 }
 
 void BM_ClientStart(benchmark::State& state)
@@ -127,27 +129,6 @@ void BM_PlainWebEngineStart(benchmark::State& state)
 
 BENCHMARK(BM_ClientStart)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWebEngineStart)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double client = m_times["BM_ClientStart/iterations:8/manual_time"];
-        const double plain = m_times["BM_PlainWebEngineStart/iterations:8/manual_time"];
-        if (plain > 0)
-            std::printf("ratio start-to-load-end client/plain = %.2f\n", client / plain);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 
@@ -171,7 +152,9 @@ int main(int argc, char** argv)
     g_startUrl = standin.Origin() + "/kestrova/navigation_top.html";
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({{"StartToLoadEnd", "BM_ClientStart/iterations:8/manual_time",
+                             "BM_PlainWebEngineStart/iterations:8/manual_time"}},
+                           "items_per_second", "plain");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
