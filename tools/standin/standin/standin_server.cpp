@@ -2,10 +2,22 @@
 
 #include "standin/routes.h"
 
+#include <algorithm>
 #include <chrono>
+
+namespace {
+// Arrival number of the request the current server thread is handling. The logger runs only after
+// the response is written, so two connections could log out of order; requests are kept in the
+// order they arrived instead.
+thread_local std::uint64_t t_arrival = 0;
+} // namespace
 
 StandinServer::StandinServer(std::string wwwRoot)
 {
+    m_server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+        t_arrival = ++m_arrivals;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     m_server.set_logger([this](const httplib::Request& request, const httplib::Response&) { Record(request); });
     AddPlatformRoutes(*this, wwwRoot);
     AddTransferRoutes(*this);
@@ -50,8 +62,12 @@ void StandinServer::Record(const httplib::Request& request)
     std::string query;
     for (const auto& [key, value] : request.params)
         query += (query.empty() ? "" : "&") + key + "=" + value;
+    StandinRequest recorded{request.method, request.path, query, request.get_header_value("Cookie"), request.body,
+                            t_arrival};
     std::lock_guard lock(m_mutex);
-    m_requests.push_back({request.method, request.path, query, request.get_header_value("Cookie"), request.body});
+    const auto at = std::upper_bound(m_requests.begin(), m_requests.end(), recorded.arrival,
+                                     [](std::uint64_t arrival, const StandinRequest& r) { return arrival < r.arrival; });
+    m_requests.insert(at, std::move(recorded));
 }
 
 std::vector<StandinRequest> StandinServer::Requests() const

@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@ struct StandinRequest {
     std::string query;
     std::string cookie;
     std::string body;
+    std::uint64_t arrival = 0; // requests are listed in the order they arrived
 };
 
 class StandinServer {
@@ -48,4 +51,5 @@ private:
     int m_port = 0;
     mutable std::mutex m_mutex;
     std::vector<StandinRequest> m_requests;
+    std::atomic<std::uint64_t> m_arrivals{0};
 };
