@@ -1,6 +1,7 @@
 #include "standin/standin_server.h"
 
 #include "standin/routes.h"
+#include "standin/standin_tls.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,13 +13,15 @@ namespace {
 thread_local std::uint64_t t_arrival = 0;
 } // namespace
 
-StandinServer::StandinServer(std::string wwwRoot)
+StandinServer::StandinServer(std::string wwwRoot, Scheme scheme)
+    : m_server(scheme == Scheme::Https ? NewSelfSignedTlsServer() : std::make_unique<httplib::Server>())
+    , m_scheme(scheme)
 {
-    m_server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+    m_server->set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
         t_arrival = ++m_arrivals;
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    m_server.set_logger([this](const httplib::Request& request, const httplib::Response&) { Record(request); });
+    m_server->set_logger([this](const httplib::Request& request, const httplib::Response&) { Record(request); });
     AddPlatformRoutes(*this, wwwRoot);
     AddTransferRoutes(*this);
     AddAjaxRoutes(*this);
@@ -30,16 +33,17 @@ StandinServer::~StandinServer()
     Stop();
 }
 
-bool StandinServer::Start(int port)
+bool StandinServer::Start(int port, const std::string& address)
 {
+    m_address = address;
     if (port == 0)
-        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_port = m_server->bind_to_any_port(address);
     else
-        m_port = m_server.bind_to_port("127.0.0.1", port) ? port : -1;
+        m_port = m_server->bind_to_port(address, port) ? port : -1;
     if (m_port <= 0)
         return false;
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    while (!m_server.is_running())
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    while (!m_server->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
@@ -47,14 +51,14 @@ bool StandinServer::Start(int port)
 void StandinServer::Stop()
 {
     if (m_thread.joinable()) {
-        m_server.stop();
+        m_server->stop();
         m_thread.join();
     }
 }
 
 std::string StandinServer::Origin() const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port);
+    return (m_scheme == Scheme::Https ? "https://" : "http://") + m_address + ":" + std::to_string(m_port);
 }
 
 void StandinServer::Record(const httplib::Request& request)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,30 +24,37 @@ struct StandinRequest {
 
 class StandinServer {
 public:
-    // `wwwRoot` holds the static pages; the default is the stand-in's own folder.
-    explicit StandinServer(std::string wwwRoot = HV_STANDIN_WWW);
+    enum class Scheme { Http, Https };
+
+    // `wwwRoot` holds the static pages; the default is the stand-in's own folder. Https serves with
+    // a self-signed certificate made for this run (for 127.0.0.1 and localhost): browsers report a
+    // certificate error that tests accept.
+    explicit StandinServer(std::string wwwRoot = HV_STANDIN_WWW, Scheme scheme = Scheme::Http);
     ~StandinServer();
     StandinServer(const StandinServer&) = delete;
     StandinServer& operator=(const StandinServer&) = delete;
 
     // Listens on 127.0.0.1:`port` (0 = a free port) on a thread of its own; false when it cannot bind.
-    bool Start(int port = 0);
+    // `address` may be another loopback address (127.0.0.2, ...) to play a host of its own.
+    bool Start(int port = 0, const std::string& address = "127.0.0.1");
     void Stop();
 
     int Port() const { return m_port; }
-    std::string Origin() const; // "http://127.0.0.1:<port>"
+    std::string Origin() const; // "http://127.0.0.1:<port>", with the scheme and address served
 
     std::vector<StandinRequest> Requests() const;
     // How many recorded requests had this path.
     size_t CountRequests(const std::string& path) const;
     void ClearRequests();
 
-    httplib::Server& Http() { return m_server; }
+    httplib::Server& Http() { return *m_server; }
 
 private:
     void Record(const httplib::Request& request);
 
-    httplib::Server m_server;
+    std::unique_ptr<httplib::Server> m_server;
+    Scheme m_scheme;
+    std::string m_address;
     std::thread m_thread;
     int m_port = 0;
     mutable std::mutex m_mutex;
