@@ -18,7 +18,17 @@ void EnsureCacheFolder(const std::string& folder)
 
 bool DeleteFolderTree(const std::string& folder)
 {
+    namespace fs = std::filesystem;
+    // A browser still running on the folder (the client that restarted this one has not quite ended)
+    // may add entries while they are removed; the removal then finds a folder not empty. Go over it
+    // again a few times before giving up.
+    constexpr int kAttempts = 5;
     std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    return !error && !std::filesystem::exists(std::filesystem::symlink_status(folder, error));
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        error.clear();
+        fs::remove_all(folder, error);
+        if (error != std::errc::directory_not_empty)
+            break;
+    }
+    return !error && !fs::exists(fs::symlink_status(folder, error));
 }
