@@ -6,8 +6,6 @@
 // Run: build/bench/bench_mp4_faststart  (needs ffmpeg, qt-faststart and about 3 GiB in /tmp).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_run.h"
 #include "transfer/hv_mp4_faststart.h"
 
 namespace fs = std::filesystem;
@@ -28,42 +25,6 @@ namespace {
 fs::path g_self;
 fs::path g_dir;
 std::map<int, fs::path> g_inputs; // by size in MiB
-
-struct Outcome {
-    double seconds = 0;
-    double maxRssMiB = 0;
-    bool ok = false;
-};
-
-// Runs argv[0] with its arguments (stdout to /dev/null); wall time and peak memory of the child.
-Outcome RunChild(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    Outcome outcome;
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.maxRssMiB = usage.ru_maxrss / 1024.0;
-    outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return outcome;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 struct ToolRun {
     const char* name;
@@ -85,7 +46,7 @@ void BM_Rewrite(benchmark::State& state)
         for (const ToolRun& tool : tools) {
             std::vector<std::string> args = tool.args;
             args.push_back(output);
-            const Outcome outcome = RunChild(args);
+            const ChildOutcome outcome = RunChild(args);
             fs::remove(output); // dirty pages of an unlinked file are dropped, not written back
             if (!outcome.ok) {
                 state.SkipWithError((std::string(tool.name) + " failed").c_str());

@@ -6,8 +6,6 @@
 // Run: build/bench/bench_transfer  (needs the curl tool and about 1 GiB in /tmp).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -15,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_run.h"
 #include "transfer/hv_curl_client.h"
 
 namespace fs = std::filesystem;
@@ -28,42 +25,6 @@ namespace {
 fs::path g_self;
 fs::path g_dir;
 std::string g_origin;
-
-struct Outcome {
-    double seconds = 0;
-    double maxRssMiB = 0;
-    bool ok = false;
-};
-
-// Runs args[0] with its arguments (stdout to /dev/null); wall time and peak memory of the child.
-Outcome RunChild(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    Outcome outcome;
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.maxRssMiB = usage.ru_maxrss / 1024.0;
-    outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return outcome;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 std::string DownloadUrl(std::int64_t bytes)
 {
@@ -90,7 +51,7 @@ void Compare(benchmark::State& state, const std::vector<std::string>& ours, cons
     std::map<std::string, double> peak;
     for (auto _ : state) {
         for (const auto& [name, args] : {std::pair{"ours", ours}, std::pair{"curl", curl}}) {
-            const Outcome outcome = RunChild(args);
+            const ChildOutcome outcome = RunChild(args);
             fs::remove(output); // dirty pages of an unlinked file are dropped, not written back
             if (!outcome.ok) {
                 state.SkipWithError((std::string(name) + " failed").c_str());
