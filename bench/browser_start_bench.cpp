@@ -39,7 +39,7 @@ int RunClient(int argc, char** argv, const QUrl& url)
     QTemporaryDir cacheFolder;
     browserApp.InitializeBrowser(cacheFolder.path());
     QtMessageBox boxes;
-    const HvCefClientOptions options{ProgramLocation::Current().folder + "extui.dat", url, ""};
+    const HvCefClientOptions options{ProgramLocation::Current().folder + "extui.dat", url, std::nullopt};
     int result = 1;
     {
         QWidget window;

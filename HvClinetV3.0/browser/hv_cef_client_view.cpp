@@ -166,8 +166,8 @@ void HvCefClientView::RunStartSequence(HvCefClientPage& page)
     if (!welcome.open(QIODevice::ReadOnly))
         return;
     QByteArray body = welcome.readAll();
-    if (std::optional<std::string> redirect = NewInstanceRedirectPage(m_options.commandLine))
-        body = QByteArray::fromStdString(*redirect);
+    if (m_options.newInstanceUrl)
+        body = QByteArray::fromStdString(NewInstanceRedirectPage(*m_options.newInstanceUrl));
     m_app.SchemeHandlerFactory().Register(kWelcomeUrl, body, ".html");
     page.load(m_options.startUrl);
 }

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QWebEngineScript>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ class QWidget;
 struct HvCefClientOptions {
     std::string uiPackagePath; // the UI package file
     QUrl startUrl;             // loaded by the first load end of the process
-    std::string commandLine;   // the text after the program path
+    // For a "/NewInstance:" start, the text after that switch: the welcome page then sends the
+    // browser there.
+    std::optional<std::string> newInstanceUrl;
 };
 
 class HvCefClientView {

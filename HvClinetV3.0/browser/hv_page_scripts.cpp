@@ -35,16 +35,7 @@ std::string PopupNameFromGuid(std::string_view bracedGuid)
     return text;
 }
 
-std::optional<std::string> NewInstanceRedirectPage(std::string_view commandLine)
+std::string NewInstanceRedirectPage(std::string_view url)
 {
-    constexpr std::string_view kSwitch = "/NewInstance:";
-    constexpr std::string_view kBlanks = " \t\r\n\v\f";
-    const size_t first = commandLine.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view trimmed = commandLine.substr(first, commandLine.find_last_not_of(kBlanks) - first + 1);
-    const size_t at = trimmed.find(kSwitch);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    return "<script>window.location.href='" + EscapeJsString(trimmed.substr(at + kSwitch.size())) + "';</script>";
+    return "<script>window.location.href='" + EscapeJsString(url) + "';</script>";
 }

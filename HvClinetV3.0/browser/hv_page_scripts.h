@@ -4,7 +4,6 @@
 // welcome page of a "/NewInstance:" start. Every text spliced in goes through EscapeJsString.
 // Pure functions; called on the GUI thread.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +22,6 @@ std::string PopupName(std::string_view targetName);
 // group in lower case ("%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X").
 std::string PopupNameFromGuid(std::string_view bracedGuid);
 
-// For a command line (the text after the program path) that holds "/NewInstance:", the page that sends
-// the browser to the text after that switch; otherwise nothing.
-std::optional<std::string> NewInstanceRedirectPage(std::string_view commandLine);
+// The page that stands in for the welcome page of a "/NewInstance:" start: it sends the browser to
+// `url`, the text after that switch.
+std::string NewInstanceRedirectPage(std::string_view url);

@@ -117,6 +117,6 @@ QWidget* CHvClinetV20App::CreateBrowserView(QWidget* parent)
     m_client = std::make_unique<HvCefClientView>(
         *m_browserApp, m_services.messageBox,
         HvCefClientOptions{m_services.program.folder + "extui.dat", QUrl(HvBuildSettings::kStartUrl),
-                           m_commandLine.text});
+                           m_commandLine.newInstance ? std::optional(m_commandLine.newInstanceUrl) : std::nullopt});
     return m_client->CreateBrowser(parent);
 }

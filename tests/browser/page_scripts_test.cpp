@@ -53,29 +53,24 @@ TEST(PopupName, IsTheTargetNameOrANewGuidText)
 
 struct RedirectCase {
     const char* name;
-    const char* commandLine;
-    std::optional<std::string> page;
+    const char* url;
+    std::string page;
 };
 
 class NewInstanceRedirectTable : public testing::TestWithParam<RedirectCase> {};
 
 TEST_P(NewInstanceRedirectTable, BuildsThePage)
 {
-    EXPECT_EQ(NewInstanceRedirectPage(GetParam().commandLine), GetParam().page);
+    EXPECT_EQ(NewInstanceRedirectPage(GetParam().url), GetParam().page);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewInstanceRedirectTable,
     testing::Values(
-        RedirectCase{"NoSwitch", "/clearCache", std::nullopt},
-        RedirectCase{"Empty", "", std::nullopt},
-        RedirectCase{"Plain", "/NewInstance:https://p.cn/a", "<script>window.location.href='https://p.cn/a';</script>"},
-        RedirectCase{"Trimmed", "  \t/NewInstance:http://x/ \n", "<script>window.location.href='http://x/';</script>"},
-        // The URL is what follows the switch, wherever the switch stands.
-        RedirectCase{"SwitchNotFirst", "-x /NewInstance:http://x/", "<script>window.location.href='http://x/';</script>"},
-        RedirectCase{"QuotesAndScriptEnd", "/NewInstance:http://x/?a='1'</script><b>",
+        RedirectCase{"Plain", "https://p.cn/a", "<script>window.location.href='https://p.cn/a';</script>"},
+        RedirectCase{"QuotesAndScriptEnd", "http://x/?a='1'</script><b>",
                      "<script>window.location.href='http://x/?a=\\'1\\'\\x3C/script>\\x3Cb>';</script>"},
-        RedirectCase{"LineSeparator", "/NewInstance:http://x/\xE2\x80\xA8y",
+        RedirectCase{"LineSeparator", "http://x/\xE2\x80\xA8y",
                      "<script>window.location.href='http://x/\\u2028y';</script>"}),
     [](const testing::TestParamInfo<RedirectCase>& info) { return info.param.name; });
 

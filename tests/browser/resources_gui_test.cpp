@@ -30,7 +30,7 @@ protected:
         }
         const std::string path = m_folder.filePath("extui.dat").toStdString();
         std::ofstream(path, std::ios::binary) << bytes;
-        Start(HvCefClientOptions{path, QUrl(StandinUrl(startPath)), ""});
+        Start(HvCefClientOptions{path, QUrl(StandinUrl(startPath)), std::nullopt});
     }
 
     QTemporaryDir m_folder;
@@ -109,7 +109,7 @@ TEST_F(ClientResources, SchemeRepliesCarryTheMimeTypeOfTheirExtension)
 TEST_F(ClientResources, ANewInstanceStartRegistersTheRedirectPageAsTheWelcomePage)
 {
     const QString target = StandinUrl("/browser/other.html");
-    Start(HvCefClientOptions{"", {}, "/NewInstance:" + target.toStdString()});
+    Start(HvCefClientOptions{"", {}, target.toStdString()});
     Page()->load(QUrl("virero://welcome"));
     EXPECT_TRUE(WaitUntil([&] { return m_loads.size() > 2; })) << m_loads.join(' ').toStdString();
     EXPECT_TRUE(RunJs(Page(), "document.documentElement.innerHTML")

@@ -38,6 +38,8 @@ const Case kCases[] = {
     {"NewInstanceTakesTheRestOfTheLine", {"/NewInstance:http://h/", "/clearCache"}, true, false, true,
      "http://h/ /clearCache", false},
     {"NewInstanceAfterOtherText", {"-x", "/NewInstance:u"}, false, false, true, "u", false},
+    {"NewInstanceUrlWithoutTheBlanksAroundTheLine", {" \t/NewInstance:http://x/", "\n"}, false, false, true,
+     "http://x/", false},
     {"NewInstanceIsCaseSensitive", {"/newinstance:u"}, false, false, false, "", false},
     {"Register", {"/Register"}, false, false, false, "", true},
     {"RegserverWithDashAnyCase", {"-REGSERVER"}, false, false, false, "", true},
