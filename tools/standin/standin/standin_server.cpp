@@ -4,6 +4,7 @@
 #include "standin/standin_tls.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace {
@@ -42,10 +43,19 @@ bool StandinServer::Start(int port, const std::string& address)
         m_port = m_server->bind_to_port(address, port) ? port : -1;
     if (m_port <= 0)
         return false;
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    while (!m_server->is_running())
+    std::atomic<bool> listenEnded{false};
+    m_thread = std::thread([this, &listenEnded] {
+        m_server->listen_after_bind();
+        listenEnded = true;
+    });
+    // listen_after_bind returns at once when it cannot listen: never wait for a server that is not coming.
+    while (!m_server->is_running() && !listenEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
+    if (m_server->is_running())
+        return true;
+    m_thread.join();
+    m_port = -1;
+    return false;
 }
 
 void StandinServer::Stop()
