@@ -43,13 +43,13 @@ bool StandinServer::Start(int port, const std::string& address)
         m_port = m_server->bind_to_port(address, port) ? port : -1;
     if (m_port <= 0)
         return false;
-    std::atomic<bool> listenEnded{false};
-    m_thread = std::thread([this, &listenEnded] {
+    m_listenEnded = false;
+    m_thread = std::thread([this] {
         m_server->listen_after_bind();
-        listenEnded = true;
+        m_listenEnded = true;
     });
     // listen_after_bind returns at once when it cannot listen: never wait for a server that is not coming.
-    while (!m_server->is_running() && !listenEnded)
+    while (!m_server->is_running() && !m_listenEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (m_server->is_running())
         return true;

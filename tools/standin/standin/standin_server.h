@@ -56,6 +56,7 @@ private:
     Scheme m_scheme;
     std::string m_address;
     std::thread m_thread;
+    std::atomic<bool> m_listenEnded{false};
     int m_port = 0;
     mutable std::mutex m_mutex;
     std::vector<StandinRequest> m_requests;
