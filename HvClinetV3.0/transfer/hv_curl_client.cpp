@@ -104,6 +104,7 @@ struct Transfer {
     FileSink* file = nullptr;     // into a file
     const HvCurlProgress* progress = nullptr;
     bool upload = false;
+    const std::function<bool()>* abort = nullptr;
 
     bool redirectAnswer = false; // the response being received announced a Location
 
@@ -152,6 +153,10 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 int OnProgress(void* user, curl_off_t receiveTotal, curl_off_t received, curl_off_t sendTotal, curl_off_t sent)
 {
     auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->abort && (*transfer->abort)())
+        return 1;
+    if (!transfer->progress || !*transfer->progress)
+        return 0;
     if (transfer->upload)
         return (*transfer->progress)(static_cast<double>(sendTotal), static_cast<double>(sent)) != 0;
     if (transfer->InRedirect() || (transfer->file && transfer->Status() >= 400))
@@ -171,7 +176,7 @@ void SetCommonOptions(CURL* handle, Transfer& transfer)
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    if (transfer.progress && *transfer.progress) {
+    if ((transfer.progress && *transfer.progress) || (transfer.abort && *transfer.abort)) {
         curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
         curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
@@ -263,9 +268,10 @@ bool CookieMayFollowRedirect(std::string_view from, std::string_view to)
     return !(strcasecmp(a.scheme.c_str(), "https") == 0 && strcasecmp(b.scheme.c_str(), "https") != 0);
 }
 
-int HvCurlClient::Get(const std::string& url, std::string& reply, std::string_view cookie)
+int HvCurlClient::Get(const std::string& url, std::string& reply, std::string_view cookie,
+                      std::function<bool()> abort)
 {
-    return Send(HvCurlRequest{"GET", url, {}, {}, CookieToSend(cookie)}, reply);
+    return Send(HvCurlRequest{"GET", url, {}, {}, CookieToSend(cookie), {}, std::move(abort)}, reply);
 }
 
 int HvCurlClient::Download(const std::string& url, const std::string& path, std::string_view cookie,
@@ -319,6 +325,7 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
     if (!handle)
         return CURLE_FAILED_INIT;
     Transfer transfer{handle.get(), &reply};
+    transfer.abort = &request.abort;
     SetCommonOptions(handle.get(), transfer);
     Slist headers, headersWithoutCredentials;
     for (const std::string& line : request.headers) {

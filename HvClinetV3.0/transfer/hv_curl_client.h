@@ -34,6 +34,9 @@ struct HvCurlRequest {
     // Asked with each redirect target before it is contacted; false ends the request with 42
     // (CURLE_ABORTED_BY_CALLBACK). Empty: every http(s) target is followed.
     std::function<bool(std::string_view url)> mayFollowRedirect;
+    // Asked while the request runs, also while the server sends nothing (at least once a second);
+    // true ends the request with 42 (CURLE_ABORTED_BY_CALLBACK). Empty: the request runs to its end.
+    std::function<bool()> abort;
 };
 
 class HvCurlClient {
@@ -43,8 +46,9 @@ public:
     HvCurlClient& operator=(const HvCurlClient&) = delete;
 
     // GET into `reply` (appended). An HTTP error status is no failure: the result is 0 and the
-    // server's page is in `reply`.
-    int Get(const std::string& url, std::string& reply, std::string_view cookie = {});
+    // server's page is in `reply`. `abort` as in HvCurlRequest.
+    int Get(const std::string& url, std::string& reply, std::string_view cookie = {},
+            std::function<bool()> abort = {});
 
     // GET appended to the file at `path` (created when missing, also for an empty reply). A status
     // of 400 or above fails with 22 (CURLE_HTTP_RETURNED_ERROR) before any byte is written; a file

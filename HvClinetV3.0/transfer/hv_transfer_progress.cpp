@@ -87,12 +87,9 @@ bool HvTextThrottle::Due(std::int64_t nowMs)
     return true;
 }
 
-std::optional<std::int64_t> KeepAliveDue(std::int64_t startSeconds, std::int64_t nowSeconds)
+bool KeepAliveDue(std::int64_t startSeconds, std::int64_t nowSeconds)
 {
-    const std::int64_t elapsed = nowSeconds - startSeconds;
-    if (elapsed > kKeepAliveSeconds)
-        return elapsed;
-    return std::nullopt;
+    return nowSeconds - startSeconds > kKeepAliveSeconds;
 }
 
 bool IsUploadAccepted(int code, std::string_view reply)

@@ -44,9 +44,9 @@ private:
     std::optional<std::int64_t> m_lastMs;
 };
 
-// The keep-alive of a long upload is due when more than 300 seconds have passed since `startSeconds`;
-// the answer is then the elapsed seconds. A clock that went back counts as not passed.
-std::optional<std::int64_t> KeepAliveDue(std::int64_t startSeconds, std::int64_t nowSeconds);
+// The keep-alive of a long upload is due when more than 300 seconds have passed since `startSeconds`.
+// A clock that went back counts as not passed.
+bool KeepAliveDue(std::int64_t startSeconds, std::int64_t nowSeconds);
 
 // An upload is accepted when it transferred (code 0) and the reply holds "success":"ok" exactly as
 // a compact JSON writer emits it (no blanks, lower case), anywhere in the reply.

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <optional>
+
 #include "common/hv_app_log.h"
 #include "common/hv_url_parts.h"
 #include "platform/clock.h"
@@ -83,16 +85,21 @@ void CUploadFileDlg::Transfer()
 
     std::string reply;
     std::int64_t keepAliveStart = m_clock.NowMs() / 1000;
+    // Only asked for from the progress report, so a keep-alive server that stalls never holds the
+    // upload up.
+    std::optional<HvKeepAlive> keepAlive;
+    if (m_keepAlive)
+        keepAlive.emplace(m_keepAlive, kKeepAliveTimeLimit);
     HvCurlClient client;
     const int code = client.Upload(
         m_url, m_path, "file", reply,
         [&](double total, double now) {
             if (total == 0)
                 return 0;
-            if (m_keepAlive) {
+            if (keepAlive) {
                 const std::int64_t seconds = m_clock.NowMs() / 1000;
-                if (const auto elapsed = KeepAliveDue(keepAliveStart, seconds)) {
-                    m_keepAlive(static_cast<int>(*elapsed));
+                if (KeepAliveDue(keepAliveStart, seconds)) {
+                    keepAlive->Trigger();
                     keepAliveStart = seconds;
                 }
             }
@@ -100,6 +107,8 @@ void CUploadFileDlg::Transfer()
             return m_worker.Stopping() ? 1 : 0;
         },
         m_cookie);
+    // Stops a keep-alive still running and waits for it, before the result lets the caller go on.
+    keepAlive.reset();
     HvAppLog::Instance().Log("upload ret=%s", reply.c_str());
 
     // The last thing the worker does, in either case.

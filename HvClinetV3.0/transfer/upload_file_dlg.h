@@ -10,10 +10,11 @@
 
 #include <QDialog>
 
+#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "transfer/hv_keep_alive.h"
 #include "transfer/hv_transfer_progress.h"
 #include "transfer/hv_transfer_worker.h"
 
@@ -24,11 +25,14 @@ class QProgressBar;
 
 class CUploadFileDlg final : public QDialog {
 public:
-    // Called on the worker thread, inside the upload's progress report, with the seconds since the
-    // previous call (or the start) once more than 300 have passed; the upload waits meanwhile.
-    using KeepAlive = std::function<void(int elapsedSeconds)>;
+    // One keep-alive request, asked for from the upload's progress report once more than 300
+    // seconds have passed since the previous one (or the start). It runs on a thread of its own and
+    // the upload never waits for it; `stop` turns true at kKeepAliveTimeLimit or when the upload
+    // ends, and the request then returns soon. It is not called after RunWithKeepAlive returned.
+    using KeepAlive = HvKeepAlive::Request;
+    static constexpr std::chrono::seconds kKeepAliveTimeLimit{60};
 
-    // `clock` times the keep-alive and may be read on the worker thread.
+    // `clock` tells when a keep-alive is due and may be read on the worker thread.
     CUploadFileDlg(IMessageBox& boxes, IClock& clock, QWidget* parent = nullptr);
     ~CUploadFileDlg() override;
 

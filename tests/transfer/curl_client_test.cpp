@@ -99,6 +99,20 @@ TEST_F(CurlClient, ProgressCallbackThatAnswersNonZeroAborts)
               CURLE_ABORTED_BY_CALLBACK);
 }
 
+TEST_F(CurlClient, GetAbortIsAskedWhileTheServerSendsNothing)
+{
+    std::string reply;
+    int asked = 0;
+    EXPECT_EQ(client.Get(Url("/transfer/keepalive/stall?gate=silent"), reply, SessionCookieText(),
+                         [&] { return ++asked == 3; }),
+              CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_EQ(reply, "");
+    httplib::Client(server.Origin()).Get("/transfer/release?gate=silent");
+    // An abort check that never answers true changes nothing.
+    EXPECT_EQ(client.Get(Url("/transfer/keepalive"), reply, SessionCookieText(), [] { return false; }), CURLE_OK);
+    EXPECT_EQ(reply, "alive");
+}
+
 // Memory stays flat: the body streams to /dev/null, the counts are 64-bit doubles.
 TEST_F(CurlClient, DownloadOf3GiBReportsProgressPast2GiB)
 {

@@ -100,12 +100,12 @@ TEST(HvTextThrottle, ShowsTheFirstAtOnceThenAtMostEvery600Ms)
         EXPECT_EQ(throttle.Due(call.at), call.due) << call.at;
 }
 
-TEST(KeepAliveDue, AfterMoreThan300SecondsWithTheElapsedTime)
+TEST(KeepAliveDue, AfterMoreThan300Seconds)
 {
-    EXPECT_EQ(KeepAliveDue(1000, 1000), std::nullopt);
-    EXPECT_EQ(KeepAliveDue(1000, 1300), std::nullopt);
-    EXPECT_EQ(KeepAliveDue(1000, 1301), 301);
-    EXPECT_EQ(KeepAliveDue(1000, 900), std::nullopt);
+    EXPECT_FALSE(KeepAliveDue(1000, 1000));
+    EXPECT_FALSE(KeepAliveDue(1000, 1300));
+    EXPECT_TRUE(KeepAliveDue(1000, 1301));
+    EXPECT_FALSE(KeepAliveDue(1000, 900));
 }
 
 TEST(KeepAliveDue, ElevenMinutesOfReportsEveryTwoSecondsCallTwice)
@@ -113,8 +113,8 @@ TEST(KeepAliveDue, ElevenMinutesOfReportsEveryTwoSecondsCallTwice)
     std::int64_t start = 0;
     std::vector<std::int64_t> calls;
     for (std::int64_t now = 0; now <= 11 * 60; now += 2) {
-        if (const auto elapsed = KeepAliveDue(start, now)) {
-            calls.push_back(*elapsed);
+        if (KeepAliveDue(start, now)) {
+            calls.push_back(now - start);
             start = now;
         }
     }

@@ -6,23 +6,12 @@
 #include <thread>
 
 #include "dialog_test_support.h"
-#include "platform/clock.h"
 #include "transfer/upload_file_dlg.h"
 #include "transfer_test_support.h"
 
 namespace {
 
 const ShownBox kSaveFailedBox{"保存失败！", "系统提示", MsgOwner::TopMost};
-
-// Moves on 100 seconds at every reading, from any thread.
-class SteppingClock final : public IClock {
-public:
-    std::int64_t NowMs() const override { return 100'000 * m_readings++; }
-    void SleepMs(std::int64_t) override {}
-
-private:
-    mutable std::atomic<std::int64_t> m_readings = 0;
-};
 
 class UploadDialog : public testing::Test {
 protected:
@@ -133,26 +122,54 @@ TEST_F(UploadDialog, EnterAndEscapeDoNotCloseItWhileTheServerHoldsTheReply)
     EXPECT_TRUE(stayedOpen);
 }
 
-TEST_F(UploadDialog, KeepAliveRunsOnTheWorkerOnceMoreThan300SecondsHavePassed)
+TEST_F(UploadDialog, KeepAliveRunsOffTheGuiThreadOnceMoreThan300SecondsHavePassed)
 {
     SteppingClock stepping;
     CUploadFileDlg dialog(boxes, stepping);
-    std::vector<int> elapsed;
     std::atomic<int> calls = 0;
     std::atomic<bool> onGuiThread = false;
     const std::thread::id gui = std::this_thread::get_id();
     // The server holds its reply until two keep-alives ran; libcurl keeps reporting meanwhile.
-    const int result = dialog.RunWithKeepAlive(Url("/transfer/upload?hold=alive"), file, [&](int seconds) {
-        elapsed.push_back(seconds);
-        onGuiThread = onGuiThread || std::this_thread::get_id() == gui;
-        if (++calls == 2)
-            Release("alive");
-    });
+    const int result = dialog.RunWithKeepAlive(Url("/transfer/upload?hold=alive"), file,
+                                               [&](const std::function<bool()>&) {
+                                                   onGuiThread = onGuiThread || std::this_thread::get_id() == gui;
+                                                   if (++calls == 2)
+                                                       Release("alive");
+                                               });
     EXPECT_EQ(result, 1);
-    ASSERT_GE(elapsed.size(), 2u);
-    for (int seconds : elapsed)
-        EXPECT_EQ(seconds, 400);
+    EXPECT_GE(calls, 2);
     EXPECT_FALSE(onGuiThread);
+}
+
+TEST_F(UploadDialog, AStalledKeepAliveNeverHoldsTheUploadUpAndIsStoppedWhenItEnds)
+{
+    SteppingClock stepping;
+    CUploadFileDlg dialog(boxes, stepping);
+    std::atomic<int> calls = 0;
+    std::atomic<bool> uploadWentOn = false;
+    std::atomic<bool> stopped = false;
+    // The first keep-alive never answers by itself. The upload's progress reports must go on
+    // meanwhile (the clock is read by them only); then the server may answer the upload.
+    const int result = dialog.RunWithKeepAlive(
+        Url("/transfer/upload?hold=stalled"), file, [&](const std::function<bool()>& stop) {
+            if (++calls > 1)
+                return;
+            const std::int64_t readings = stepping.Readings();
+            // The bound only keeps a broken build from hanging; the upload normally ends first.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!stop() && std::chrono::steady_clock::now() < giveUp) {
+                if (!uploadWentOn && stepping.Readings() > readings + 3) {
+                    uploadWentOn = true;
+                    Release("stalled");
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            stopped = stop();
+        });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(uploadWentOn);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(calls, 1);
 }
 
 // Memory stays flat: the sparse file streams from disk, the stand-in keeps only a digest.

@@ -22,6 +22,9 @@ void AddPlatformRoutes(StandinServer& server, const std::string& wwwRoot);
 //   GET|POST /transfer/echo               answers "<method>|<X-Hv-Test header>|<body>"
 //   POST /transfer/upload[?reply=R][&hold=G]  streams a multipart form and answers R (UploadReply),
 //                                         after GET /transfer/release?gate=G when a hold is given
+//   GET  /transfer/keepalive[?release=G]  answers "alive", first opening gate G when given
+//   GET  /transfer/keepalive/stall?gate=H[&release=G]  opens G, then sends nothing until gate H
+//                                         is released (30 s at most)
 void AddTransferRoutes(StandinServer& server);
 
 // Native AJAX under /ajax/:

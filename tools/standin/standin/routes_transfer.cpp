@@ -212,6 +212,19 @@ void AddTransferRoutes(StandinServer& server)
         gates->Release(request.get_param_value("gate"));
         response.set_content("released", "text/plain");
     });
+    // Keep-alive of a long upload: ?release=G lets a held upload go on once the request arrived.
+    http.Get("/transfer/keepalive", [gates](const httplib::Request& request, httplib::Response& response) {
+        if (request.has_param("release"))
+            gates->Release(request.get_param_value("release"));
+        response.set_content("alive", "text/plain");
+    });
+    // A keep-alive server that has stopped answering: not even a status line until gate H opens.
+    http.Get("/transfer/keepalive/stall", [gates](const httplib::Request& request, httplib::Response& response) {
+        if (request.has_param("release"))
+            gates->Release(request.get_param_value("release"));
+        gates->Wait(request.get_param_value("gate"));
+        response.set_content("late", "text/plain");
+    });
     // Streams the form (a 3 GiB part costs no memory) and keeps only sizes and digests.
     http.Post("/transfer/upload", [gates](const httplib::Request& request, httplib::Response& response,
                                           const httplib::ContentReader& reader) {
