@@ -1,0 +1,30 @@
+#pragma once
+// The browser side of "reloadIframe" and "showWindowFullScreen". The dispatcher posts them; they
+// are handled later on the GUI thread's event loop, after the page's call has returned. Frame names
+// travel as data, never as script text. GUI thread; owned by the program's bridge.
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+class HvFullScreen;
+class QWebEnginePage;
+
+class HvBrowserMessages : public QObject {
+public:
+    // `lastCreatedBrowser` gives the page created last (LastCreatedBrowser), or null.
+    HvBrowserMessages(HvFullScreen& fullScreen, std::function<QWebEnginePage*()> lastCreatedBrowser);
+
+    // Queues the message from `sender` for HandleProcessMessage.
+    void Post(QWebEnginePage* sender, const QString& name, const QVariantList& arguments);
+
+    // "reloadIframe": the frame of that name in the last created page loads its URL again.
+    // "showWindowFullScreen": the sender's window switches full screen. Answers false, always.
+    bool HandleProcessMessage(QWebEnginePage* sender, const QString& name, const QVariantList& arguments);
+
+private:
+    HvFullScreen& m_fullScreen;
+    std::function<QWebEnginePage*()> m_lastCreatedBrowser;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The native side of the window functions. Every bound function's call arrives here as a prompt()
+// round trip; calls from frames of untrusted origins, unknown names and calls that fail their
+// function's argument-count condition are answered with undefined and have no effect. Matched calls
+// read their arguments and go to the window commands, the face capture or a service. No call ever
+// raises a script exception.
+//
+// One object per process, created and owned by the browser application object; GUI thread only.
+
+#include <optional>
+#include <string>
+
+#include "bridge/hv_bridge_functions.h"
+#include "bridge/hv_calling_page.h"
+#include "bridge/hv_face_capture.h"
+#include "bridge/hv_js_value.h"
+#include "bridge/hv_main_window.h"
+#include "bridge/hv_prompt_handler.h"
+#include "bridge/hv_trusted_host.h"
+#include "bridge/hv_window_commands.h"
+#include "bridge/services/hv_bridge_services.h"
+#include "platform/message_box.h"
+#include "platform/process_control.h"
+
+// The prompt() message that marks a native call; the call itself travels as the default value.
+inline constexpr char kHvBridgePromptMarker[] = "HvNativeCall:7c1d";
+
+// What the dispatcher's own functions need of the platform.
+struct HvBridgePlatform {
+    IMessageBox& boxes;
+    IProcessControl& processes;
+    IHvMainWindow& mainWindow;
+    std::string programPath;   // the client program
+    std::string programFolder; // its folder, with a trailing '/'
+    std::string commandLine;   // the command line after the program path
+};
+
+class HvCefClientV8Handler final : public IHvPromptHandler {
+public:
+    HvCefClientV8Handler(const HvBridgeServices& services, const HvBridgePlatform& platform, IHvCallingPages& pages,
+                         HvTrustedOrigins origins);
+
+    std::optional<QString> HandlePrompt(QWebEnginePage* page, const QUrl& securityOrigin, const QString& message,
+                                        const QString& defaultValue) override;
+
+    // Carries out one call from a trusted frame: the page's result, std::nullopt for undefined.
+    std::optional<std::string> Execute(const HvBridgeCall& call, IHvCallingPage& page);
+
+private:
+    std::optional<std::string> Run(HvBridgeFunction function, const HvBridgeCall& call, IHvCallingPage& page);
+    void PrintLayout(HvBridgeFunction function, const HvBridgeCall& call);
+    void PrintRemoteWord(const HvBridgeCall& call);
+
+    HvBridgeServices m_services;
+    IHvCallingPages& m_pages;
+    HvTrustedOrigins m_origins;
+    HvWindowCommands m_window;
+    HvFaceCapture m_faceCapture;
+};

@@ -1,0 +1,109 @@
+// Binds the client's three values and its native functions on this frame's window. Runs at
+// document creation in the page's own world, in every frame. A function sends its call, with the
+// kind of each argument, through prompt(); the client answers at once with JSON. Functions given
+// as arguments are kept here under an id until the client calls them or lets them go.
+(function (config) {
+    'use strict';
+    const nativePrompt = window.prompt;
+    const apply = Reflect.apply;
+    const stringify = JSON.stringify;
+    const parse = JSON.parse;
+    const keysOf = Object.keys;
+    const isArray = Array.isArray;
+    const isInteger = Number.isInteger;
+    const isFinite = Number.isFinite;
+    const frame = Math.random().toString(36).slice(2) + Date.now().toString(36);
+    const callbacks = Object.create(null);
+    let nextCallback = 1;
+
+    function describe(value, self, registered, nested) {
+        switch (typeof value) {
+        case 'undefined':
+            return { t: 'undefined' };
+        case 'boolean':
+            return { t: 'bool', v: value };
+        case 'string':
+            return { t: 'string', v: value };
+        case 'number':
+            if (isInteger(value) && value >= -2147483648 && value <= 2147483647)
+                return { t: 'int', v: value };
+            if (isInteger(value) && value >= 0 && value <= 4294967295)
+                return { t: 'uint', v: value };
+            return { t: 'double', v: isFinite(value) ? value : null };
+        case 'function': {
+            if (nested)
+                return { t: 'function' };
+            const id = nextCallback++;
+            callbacks[id] = { fn: value, self: self };
+            registered[registered.length] = id;
+            return { t: 'function', f: frame, id: id };
+        }
+        case 'object': {
+            if (value === null)
+                return { t: 'null' };
+            const described = { t: isArray(value) ? 'array' : 'object' };
+            if (!nested) {
+                const keys = keysOf(value);
+                const properties = [];
+                for (let i = 0; i < keys.length; ++i)
+                    properties[i] = [keys[i], describe(value[keys[i]], self, registered, true)];
+                described.p = properties;
+            }
+            return described;
+        }
+        default:
+            return { t: 'other' };
+        }
+    }
+
+    function call(name, self, args) {
+        const registered = [];
+        let reply = null;
+        try {
+            const described = [];
+            for (let i = 0; i < args.length; ++i)
+                described[i] = describe(args[i], self, registered, false);
+            const payload = stringify({ n: name, u: String(window.location.href), a: described });
+            const answer = apply(nativePrompt, window, [config.marker, payload]);
+            reply = typeof answer === 'string' ? parse(answer) : null;
+        } catch (e) {
+            reply = null;
+        }
+        const kept = reply && isArray(reply.k) ? reply.k : [];
+        for (let i = 0; i < registered.length; ++i)
+            if (kept.indexOf(registered[i]) < 0)
+                delete callbacks[registered[i]];
+        return reply && typeof reply.r === 'string' ? reply.r : undefined;
+    }
+
+    for (let i = 0; i < config.values.length; ++i)
+        window[config.values[i][0]] = config.values[i][1];
+
+    for (let i = 0; i < config.functions.length; ++i) {
+        const name = config.functions[i];
+        const bound = function () {
+            return call(name, this === undefined ? window : this, arguments);
+        };
+        Object.defineProperty(bound, 'name', { value: name });
+        window[name] = bound;
+    }
+
+    Object.defineProperty(window, '__hvBridge', {
+        value: Object.freeze({
+            frame: frame,
+            invoke: function (id, args) {
+                const callback = callbacks[id];
+                if (!callback)
+                    return;
+                delete callbacks[id];
+                apply(callback.fn, callback.self, args);
+            },
+            drop: function (id) {
+                delete callbacks[id];
+            },
+        }),
+        enumerable: false,
+        writable: false,
+        configurable: false,
+    });
+})(HV_BRIDGE_CONFIG);

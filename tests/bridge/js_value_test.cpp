@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "bridge/hv_js_value.h"
+
+namespace {
+
+TEST(BridgeCall, ReadsNameFrameAndTypedArguments)
+{
+    const std::optional<HvBridgeCall> call = ParseHvBridgeCall(QString::fromUtf8(R"({"n":"nativeAjax","u":"http://h/p",
+        "a":[{"t":"string","v":"文"},{"t":"int","v":-7},{"t":"uint","v":4294967295},{"t":"double","v":1.5},
+             {"t":"bool","v":true},{"t":"null"},{"t":"undefined"},{"t":"function","f":"fr","id":3},
+             {"t":"object","p":[["a",{"t":"string","v":"x y"}],["b",{"t":"object","p":[["deep",{"t":"int","v":1}]]}]]},
+             {"t":"array","p":[["0",{"t":"int","v":1}]]},{"t":"other"},{"t":"int","v":2.5},{}]})"));
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->name, "nativeAjax");
+    EXPECT_EQ(call->frameUrl, "http://h/p");
+    ASSERT_EQ(call->Count(), 13);
+    EXPECT_EQ(call->At(0).StringValue(), "文");
+    EXPECT_EQ(call->At(1).IntValue(), -7);
+    EXPECT_EQ(call->At(2).IntValue(), -1);
+    EXPECT_EQ(call->At(3).IntValue(), 0);
+    EXPECT_TRUE(call->At(4).BoolValue());
+    EXPECT_EQ(call->At(4).StringValue(), "");
+    EXPECT_EQ(call->At(5).kind, HvJsKind::Null);
+    EXPECT_EQ(call->At(6).kind, HvJsKind::Undefined);
+    EXPECT_TRUE(call->At(7).IsFunction());
+    EXPECT_TRUE(call->At(7).IsObject());
+    EXPECT_EQ(call->At(7).frame, "fr");
+    EXPECT_EQ(call->At(7).callbackId, 3);
+    const HvJsValue& data = call->At(8);
+    EXPECT_TRUE(data.IsObject());
+    ASSERT_EQ(data.properties.size(), 2u);
+    EXPECT_EQ(data.properties[0].key, "a");
+    EXPECT_EQ(data.properties[0].value.StringValue(), "x y");
+    // Nested objects carry their kind only.
+    EXPECT_TRUE(data.properties[1].value.IsObject());
+    EXPECT_TRUE(data.properties[1].value.properties.empty());
+    EXPECT_TRUE(call->At(9).IsObject());
+    EXPECT_EQ(call->At(10).kind, HvJsKind::Other);
+    EXPECT_EQ(call->At(11).kind, HvJsKind::Other); // an "integer" with a fraction is not one
+    EXPECT_EQ(call->At(12).kind, HvJsKind::Other);
+}
+
+TEST(BridgeCall, RefusesWhatIsNotACall)
+{
+    for (const char* text : {"", "x", "[]", "{}", R"({"n":"a"})", R"({"a":[]})", R"({"n":1,"a":[]})",
+                             R"({"n":"a","a":{}})"})
+        EXPECT_FALSE(ParseHvBridgeCall(QString::fromUtf8(text))) << text;
+}
+
+TEST(BridgeAnswer, CarriesTheResultAndTheKeptCallbacks)
+{
+    EXPECT_EQ(MakeHvBridgeAnswer(std::nullopt, {}), QStringLiteral("{}"));
+    EXPECT_EQ(MakeHvBridgeAnswer(std::string(), {}), QStringLiteral(R"({"r":""})"));
+    EXPECT_EQ(MakeHvBridgeAnswer(std::string("a\"b\\\n文"), {2, 5}),
+              QString::fromUtf8(R"({"k":[2,5],"r":"a\"b\\\n文"})"));
+    EXPECT_EQ(MakeHvBridgeAnswer(std::string("a\0b", 3), {}), QStringLiteral(R"({"r":"a\u0000b"})"));
+}
+
+} // namespace
