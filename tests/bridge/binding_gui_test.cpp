@@ -1,0 +1,174 @@
+#include "gui_harness.h"
+
+#include "bridge/hv_bridge_functions.h"
+
+namespace {
+
+const QStringList kFrames = {QString(), QStringLiteral("same"), QStringLiteral("cross"), QStringLiteral("evil")};
+
+TEST_F(BridgeGui, EveryFrameHasTheValuesAndAllFunctions)
+{
+    LoadMainPage();
+    QStringList names;
+    for (const HvBridgeFunctionInfo& info : HvBridgeFunctions())
+        names << QString::fromLatin1(info.name.data(), static_cast<qsizetype>(info.name.size()));
+    const QString namesJson = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson());
+    for (const QString& frame : kFrames) {
+        SCOPED_TRACE(frame.toStdString());
+        EXPECT_EQ(EvalIn(page, frame, "clientApplicationName").toString(), "VIRERO-PKM");
+        EXPECT_EQ(EvalIn(page, frame, "typeof clientApplicationVersion + clientApplicationVersion").toString(),
+                  "string6.4");
+        EXPECT_EQ(EvalIn(page, frame, "clientApplicationTitle").toString(), "Kestrova");
+        // Every function, under its own name, writable, enumerable and deletable, like the values.
+        const QString check = QStringLiteral(R"((function (names) {
+            const bad = [];
+            for (const n of names.concat(['clientApplicationName', 'clientApplicationVersion',
+                                          'clientApplicationTitle'])) {
+                const d = Object.getOwnPropertyDescriptor(window, n);
+                const isValue = n.startsWith('clientApplication');
+                if (!d || !d.writable || !d.enumerable || !d.configurable ||
+                    (!isValue && (typeof d.value !== 'function' || d.value.name !== n)))
+                    bad.push(n);
+            }
+            return bad.join(',');
+        })(%1))")
+                                  .arg(namesJson);
+        EXPECT_EQ(EvalIn(page, frame, check).toString(), "");
+    }
+    EXPECT_EQ(names.size(), 35);
+}
+
+TEST_F(BridgeGui, PrintReplacesTheBrowsersPrintAndShowsTheNotice)
+{
+    LoadMainPage();
+    EXPECT_EQ(CallIn(page, "", "window.print()"), "undefined");
+    EXPECT_EQ(CallIn(page, "cross", "print(1, 2)"), "undefined");
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, "抱歉，客户端暂不支持打印！");
+    EXPECT_EQ(boxes.Shown()[0].caption, "提示");
+    EXPECT_EQ(boxes.Shown()[0].owner, MsgOwner::MainWindow);
+}
+
+TEST_F(BridgeGui, AChangedOrDeletedBindingStaysInItsOwnContext)
+{
+    LoadMainPage();
+    EvalIn(page, "cross", "delete window.clientApplicationName; window.nativeAjax = 5; 0");
+    EXPECT_EQ(EvalIn(page, "cross", "typeof clientApplicationName + typeof nativeAjax").toString(), "undefinednumber");
+    EXPECT_EQ(EvalIn(page, "", "typeof clientApplicationName + typeof nativeAjax").toString(), "stringfunction");
+    // The frame's next document gets a fresh binding.
+    EvalIn(page, "", "document.getElementById('cross').contentWindow.location.reload(); 0");
+    ASSERT_TRUE(WaitFor("loads.cross === 2"));
+    EXPECT_EQ(EvalIn(page, "cross", "typeof clientApplicationName + typeof nativeAjax").toString(), "stringfunction");
+}
+
+TEST_F(BridgeGui, CallsCarryTheirArgumentsAndResultsFromEveryTrustedFrame)
+{
+    LoadMainPage();
+    const std::string origin = server.Origin();
+    const std::string cross = "http://localhost:" + std::to_string(server.Port()) + "/bridge/frame.html?cross";
+    EXPECT_EQ(CallIn(page, "", "getCommandLineArguments()"), "string:/NewInstance:http://127.0.0.1/x");
+    EXPECT_EQ(CallIn(page, "cross", "getCommandLineArguments('ignored')"), "string:/NewInstance:http://127.0.0.1/x");
+    EXPECT_EQ(CallIn(page, "same", "printRemoteWord('u', false)"), "undefined");
+    EXPECT_EQ(CallIn(page, "cross", "printTemplate(3, 4.0, '{\"a\":[]}', '标题')"), "undefined");
+    EXPECT_EQ(CallIn(page, "cross", "openUrlWithIE('t', '../doc.html?x=1')"), "undefined");
+    EXPECT_EQ(CallIn(page, "cross", "setStorageValue('k', '值\\u0000v')"), "string:answer");
+    EXPECT_EQ(CallIn(page, "", "appendTextToEnd('a\"b\\\\c\\n</script>')"), "undefined");
+    services.answer.reset();
+    EXPECT_EQ(CallIn(page, "cross", "callNativeService('{}')"), "undefined");
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string>{
+                  "PrintRemoteWord(u,false,true,true)",
+                  "PrintLayout({\"a\":[]},x=3,y=4,title=标题)",
+                  "OpenIeWindow(t,http://localhost:" + std::to_string(server.Port()) + "/doc.html?x=1)",
+                  "SetStorageValue(" + origin + "/bridge/main.html,k," + std::string("值\0v", 5) + ")",
+                  "AppendTextToEnd(a\"b\\c\n</script>)",
+                  "HandleNativeServiceRequestUtf8({})",
+              }));
+}
+
+// Each function called with a count its condition refuses, and names that are not functions.
+TEST_F(BridgeGui, WrongCountsAndUnknownNamesGiveUndefinedWithoutEffectOrException)
+{
+    LoadMainPage();
+    const std::vector<std::pair<QString, QString>> calls = {
+        {"viewRemoteWord", "1, 2"},        {"editRemoteWord", "1"},          {"setBookmarkText", "1, 2, 3"},
+        {"liveUpdate", ""},                {"callNativeService", ""},        {"nativeAjax", ""},
+        {"printEms", "'a', 'b'"},          {"openUrlWithIE", "'t'"},        {"setBookmarkImage", "1"},
+        {"viewRemoteExcel", ""},           {"editRemoteExcel", "1, 2, 3"},  {"viewRemotePpt", "1, 2"},
+        {"editRemotePpt", "1"},            {"appendTextToEnd", ""},         {"appendHtmlToEnd", "1, 2"},
+        {"getMd5FromString", ""},          {"uploadLargeFile", "1, 2"},     {"openBrowserInstance", "'a', 'b'"},
+        {"selectLocalFiles", ""},          {"printTemplate", "'a', 'b'"},   {"printRemoteWord", "'u'"},
+        {"setStorageValue", "'k'"},        {"getStorageValue", "'k', 'v'"}, {"reloadIframe", ""},
+    };
+    for (const QString& frame : {QString(), QStringLiteral("cross")}) {
+        for (const auto& [name, arguments] : calls) {
+            SCOPED_TRACE(QString(name + "(" + arguments + ") in " + frame).toStdString());
+            EXPECT_EQ(CallIn(page, frame, name + "(" + arguments + ")"), "undefined");
+        }
+        // A page can send a call of any name straight through prompt(); unknown names do nothing.
+        const QString forged = QStringLiteral("prompt(%1, %2)").arg(
+            Literal(kHvBridgePromptMarker), Literal(R"({"n":"deleteEverything","u":"x","a":[]})"));
+        EXPECT_EQ(CallIn(page, frame, forged), "string:{}");
+    }
+    QTest::qWait(200); // posted messages would have run by now
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(processes.started.empty());
+    EXPECT_EQ(EvalIn(page, "", "JSON.stringify(loads)").toString(),
+              R"({"same":1,"cross":1,"evil":1,"q\"'</script><b>":1})");
+}
+
+TEST_F(BridgeGui, CallsFromAnUntrustedFrameHaveNoEffect)
+{
+    LoadMainPage();
+    for (const QString& call :
+         {QStringLiteral("getCommandLineArguments()"), QStringLiteral("print()"), QStringLiteral("exitApplication()"),
+          QStringLiteral("viewRemoteWord('u')"), QStringLiteral("openBrowserInstance('x')"),
+          QStringLiteral("showWindowMin()"), QStringLiteral("reloadIframe('same')"), QStringLiteral("reloadPage()")}) {
+        SCOPED_TRACE(call.toStdString());
+        EXPECT_EQ(CallIn(page, "evil", call), "undefined");
+    }
+    // Not even with a forged calling URL.
+    const QString forged = QStringLiteral("prompt(%1, %2)").arg(
+        Literal(kHvBridgePromptMarker),
+        Literal(QString::fromStdString(R"({"n":"print","u":")" + server.Origin() + R"(/bridge/main.html","a":[]})")));
+    EXPECT_EQ(CallIn(page, "evil", forged), "string:{}");
+    QTest::qWait(200);
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(processes.started.empty());
+    EXPECT_FALSE(processes.terminatedWith);
+    EXPECT_TRUE(mainWindow.calls.empty());
+    EXPECT_EQ(EvalIn(page, "", "loads.same").toInt(), 1);
+}
+
+TEST_F(BridgeGui, AKeptFunctionRunsLaterInTheFrameThatGaveIt)
+{
+    LoadMainPage();
+    EXPECT_EQ(CallIn(page, "cross",
+                     "nativeAjax('get', 'x', function (code, body) { received.push([code, body, this === window]); })"),
+              "undefined");
+    ASSERT_EQ(services.kept.size(), 1u);
+    ASSERT_TRUE(services.kept[0]);
+    services.kept[0]->Call(QJsonArray{0, QStringLiteral("body \"文\"")});
+    ASSERT_TRUE(WaitFor("received.length === 1", "cross"));
+    EXPECT_EQ(EvalIn(page, "cross", "JSON.stringify(received)").toString(), R"([[0,"body \"文\"",true]])");
+    // It runs once only.
+    services.kept[0]->Call(QJsonArray{1, QStringLiteral("again")});
+    QTest::qWait(200);
+    EXPECT_EQ(EvalIn(page, "cross", "received.length").toInt(), 1);
+}
+
+TEST_F(BridgeGui, AKeptFunctionOfADocumentThatWentAwayIsNotCalled)
+{
+    LoadMainPage();
+    CallIn(page, "cross", "nativeAjax('u', function () { top.calledAfterReload = true; })");
+    ASSERT_EQ(services.kept.size(), 1u);
+    EvalIn(page, "", "document.getElementById('cross').contentWindow.location.reload(); 0");
+    ASSERT_TRUE(WaitFor("loads.cross === 2"));
+    services.kept[0]->Call(QJsonArray{0, QString()});
+    QTest::qWait(300);
+    EXPECT_EQ(EvalIn(page, "", "window.calledAfterReload === true").toBool(), false);
+}
+
+} // namespace
