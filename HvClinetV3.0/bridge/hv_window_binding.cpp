@@ -4,18 +4,28 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+namespace {
+
+const QString kScriptName = QStringLiteral("hv-window-binding");
+
+} // namespace
+
+void RemoveWindowBinding(QWebEngineProfile* profile)
+{
+    QWebEngineScriptCollection* scripts = profile->scripts();
+    for (const QWebEngineScript& old : scripts->find(kScriptName))
+        scripts->remove(old);
+}
+
 void InstallWindowBinding(QWebEngineProfile* profile, const HvWindowValues& values)
 {
-    const QString name = QStringLiteral("hv-window-binding");
-    QWebEngineScriptCollection* scripts = profile->scripts();
-    for (const QWebEngineScript& old : scripts->find(name))
-        scripts->remove(old);
+    RemoveWindowBinding(profile);
 
     QWebEngineScript script;
-    script.setName(name);
+    script.setName(kScriptName);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(true);
     script.setSourceCode(HvWindowBindingScript(values));
-    scripts->insert(script);
+    profile->scripts()->insert(script);
 }

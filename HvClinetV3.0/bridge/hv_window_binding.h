@@ -7,3 +7,5 @@
 class QWebEngineProfile;
 
 void InstallWindowBinding(QWebEngineProfile* profile, const HvWindowValues& values);
+// Pages created afterwards get no binding.
+void RemoveWindowBinding(QWebEngineProfile* profile);

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "bridge/hv_bridge.h"
 #include "bridge/hv_prompt_handler.h"
 
 class HvCefSchemeHandlerFactory;
@@ -35,9 +36,12 @@ public:
     // The "virero" scheme: the start sequence registers the welcome page here.
     HvCefSchemeHandlerFactory& SchemeHandlerFactory() const { return *m_schemeFactory; }
 
-    // The bridge's dispatcher, set once when the bridge is built; null until then (prompts then go
-    // to the engine's own dialog).
-    void SetPromptHandler(std::unique_ptr<IHvPromptHandler> handler) { m_promptHandler = std::move(handler); }
+    // The bridge with its dispatcher, set once the profile exists; null until then (prompts then go
+    // to the engine's own dialog). It goes with the browser, before the profile.
+    void SetBridge(std::unique_ptr<HvBridge> bridge);
+    HvBridge* Bridge() const { return m_bridge; }
+    // Tests put a handler of their own in the bridge's place.
+    void SetPromptHandler(std::unique_ptr<IHvPromptHandler> handler);
     IHvPromptHandler* PromptHandler() const { return m_promptHandler.get(); }
 
 private:
@@ -46,4 +50,5 @@ private:
     std::unique_ptr<HvCefSchemeHandlerFactory> m_schemeFactory;
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<IHvPromptHandler> m_promptHandler;
+    HvBridge* m_bridge = nullptr; // m_promptHandler, when that is the bridge
 };

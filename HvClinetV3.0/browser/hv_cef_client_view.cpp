@@ -97,6 +97,8 @@ void HvCefClientView::OnAfterCreated(HvCefClientPage& page)
         m_mainBrowser = &page;
     if (QWebEngineView* view = QWebEngineView::forPage(&page)) {
         view->setWindowIcon(QApplication::windowIcon());
+        if (HvBridge* bridge = m_app.Bridge())
+            bridge->AttachBrowser(view);
         view->setFocus();
     }
 }

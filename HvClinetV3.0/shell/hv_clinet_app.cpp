@@ -83,7 +83,7 @@ void CHvClinetV20App::InitInstance()
     }
 
     CHvClinetV20Dlg dialog(m_services.processControl, m_services.program, CacheFolderPath,
-                           [this](QWidget* parent) { return CreateBrowserView(parent); });
+                           [this](CHvClinetV20Dlg* mainWindow) { return CreateBrowserView(mainWindow); });
     // Start-up waits here until the main window ends. Not QDialog::exec(): a modal dialog would block
     // the input of the tray icon, which is a window of its own.
     QEventLoop untilEnded;
@@ -111,12 +111,21 @@ void CHvClinetV20App::ClearCacheFolder()
             {"缓存数据已经清理完成！", kSystemCaption, MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
 }
 
-QWidget* CHvClinetV20App::CreateBrowserView(QWidget* parent)
+QWidget* CHvClinetV20App::CreateBrowserView(CHvClinetV20Dlg* mainWindow)
 {
-    m_browserApp->InitializeBrowser(QString::fromStdString(CacheFolderPath));
+    QWebEngineProfile* profile = m_browserApp->InitializeBrowser(QString::fromStdString(CacheFolderPath));
+    m_unavailableServices = std::make_unique<HvUnavailableServices>(m_services.messageBox);
+    m_browserApp->SetBridge(std::make_unique<HvBridge>(
+        profile, HvBridgeSetup{
+                     m_unavailableServices->Services(),
+                     HvBridgePlatform{m_services.messageBox, m_services.processControl, *mainWindow,
+                                      m_services.program.path, m_services.program.folder, m_commandLine.text},
+                     HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
+                     [] { return LastCreatedBrowser.data(); },
+                 }));
     m_client = std::make_unique<HvCefClientView>(
         *m_browserApp, m_services.messageBox,
         HvCefClientOptions{m_services.program.folder + "extui.dat", QUrl(HvBuildSettings::kStartUrl),
                            m_commandLine.newInstance ? std::optional(m_commandLine.newInstanceUrl) : std::nullopt});
-    return m_client->CreateBrowser(parent);
+    return m_client->CreateBrowser(mainWindow);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bridge/hv_unavailable_services.h"
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_view.h"
 #include "platform/message_box.h"
@@ -14,6 +15,7 @@
 #include "platform/single_instance_lock.h"
 #include "shell/hv_command_line.h"
 
+class CHvClinetV20Dlg;
 class QApplication;
 class QWidget;
 
@@ -46,14 +48,18 @@ private:
     int ExitInstance();
     void ClearCacheFolder();
     // The one place where the browser objects are made: the profile with its storage in the cache
-    // folder, the browser client and the main browser the main window hosts, on "about:blank" (its
-    // first load end loads the start URL). Called by the main window while it initialises.
-    QWidget* CreateBrowserView(QWidget* parent);
+    // folder, the bridge with the page's window functions, the browser client and the main browser the
+    // main window hosts, on "about:blank" (its first load end loads the start URL). Called by the main
+    // window while it initialises.
+    QWidget* CreateBrowserView(CHvClinetV20Dlg* mainWindow);
 
     int& m_argc;
     char** m_argv;
     HvShellServices m_services;
     HvCommandLine m_commandLine;
+    // The services of the window functions that this client does not have yet; the bridge, which
+    // the browser application object owns, uses them, so they outlive it.
+    std::unique_ptr<HvUnavailableServices> m_unavailableServices;
     // Made before the Qt application object; its profile outlives every page and is released by
     // ExitInstance, after the main window is gone.
     std::unique_ptr<HvCefClientApp> m_browserApp;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bridge/hv_main_window.h"
 #include "platform/process_control.h"
 #include "platform/program_location.h"
 
@@ -25,10 +26,10 @@ class QMenu;
 // Enter does nothing.
 class CHvClinetV20DlgAutoProxy;
 
-class CHvClinetV20Dlg final : public QDialog {
+class CHvClinetV20Dlg final : public QDialog, public IHvMainWindow {
 public:
-    // Makes the browser view as a child of `parent`; called once while the dialog initialises.
-    using BrowserViewFactory = std::function<QWidget*(QWidget* parent)>;
+    // Makes the browser view as a child of the dialog; called once while the dialog initialises.
+    using BrowserViewFactory = std::function<QWidget*(CHvClinetV20Dlg* dialog)>;
 
     // Commands of the tray menu.
     static constexpr int kMenuExit = 7542;
@@ -45,6 +46,11 @@ public:
     // The tray menu, built anew for each right click; its commands are posted to the dialog.
     std::unique_ptr<QMenu> CreateTrayMenu();
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
+
+    // What the page's window functions ask of the main window.
+    void ShowMinimized() override { showMinimized(); }
+    void ShowMaximized() override { showMaximized(); }
+    void RemoveTrayIcon() override { m_trayIcon.hide(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -8,7 +8,6 @@ const QStringList kFrames = {QString(), QStringLiteral("same"), QStringLiteral("
 
 TEST_F(BridgeGui, EveryFrameHasTheValuesAndAllFunctions)
 {
-    LoadMainPage();
     QStringList names;
     for (const HvBridgeFunctionInfo& info : HvBridgeFunctions())
         names << QString::fromLatin1(info.name.data(), static_cast<qsizetype>(info.name.size()));
@@ -40,7 +39,6 @@ TEST_F(BridgeGui, EveryFrameHasTheValuesAndAllFunctions)
 
 TEST_F(BridgeGui, PrintReplacesTheBrowsersPrintAndShowsTheNotice)
 {
-    LoadMainPage();
     EXPECT_EQ(CallIn(page, "", "window.print()"), "undefined");
     EXPECT_EQ(CallIn(page, "cross", "print(1, 2)"), "undefined");
     ASSERT_EQ(boxes.Shown().size(), 2u);
@@ -51,7 +49,6 @@ TEST_F(BridgeGui, PrintReplacesTheBrowsersPrintAndShowsTheNotice)
 
 TEST_F(BridgeGui, AChangedOrDeletedBindingStaysInItsOwnContext)
 {
-    LoadMainPage();
     EvalIn(page, "cross", "delete window.clientApplicationName; window.nativeAjax = 5; 0");
     EXPECT_EQ(EvalIn(page, "cross", "typeof clientApplicationName + typeof nativeAjax").toString(), "undefinednumber");
     EXPECT_EQ(EvalIn(page, "", "typeof clientApplicationName + typeof nativeAjax").toString(), "stringfunction");
@@ -63,7 +60,6 @@ TEST_F(BridgeGui, AChangedOrDeletedBindingStaysInItsOwnContext)
 
 TEST_F(BridgeGui, CallsCarryTheirArgumentsAndResultsFromEveryTrustedFrame)
 {
-    LoadMainPage();
     const std::string origin = server.Origin();
     const std::string cross = "http://localhost:" + std::to_string(server.Port()) + "/bridge/frame.html?cross";
     EXPECT_EQ(CallIn(page, "", "getCommandLineArguments()"), "string:/NewInstance:http://127.0.0.1/x");
@@ -89,7 +85,6 @@ TEST_F(BridgeGui, CallsCarryTheirArgumentsAndResultsFromEveryTrustedFrame)
 // Each function called with a count its condition refuses, and names that are not functions.
 TEST_F(BridgeGui, WrongCountsAndUnknownNamesGiveUndefinedWithoutEffectOrException)
 {
-    LoadMainPage();
     const std::vector<std::pair<QString, QString>> calls = {
         {"viewRemoteWord", "1, 2"},        {"editRemoteWord", "1"},          {"setBookmarkText", "1, 2, 3"},
         {"liveUpdate", ""},                {"callNativeService", ""},        {"nativeAjax", ""},
@@ -114,13 +109,11 @@ TEST_F(BridgeGui, WrongCountsAndUnknownNamesGiveUndefinedWithoutEffectOrExceptio
     EXPECT_TRUE(services.calls.empty());
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(processes.started.empty());
-    EXPECT_EQ(EvalIn(page, "", "JSON.stringify(loads)").toString(),
-              R"({"same":1,"cross":1,"evil":1,"q\"'</script><b>":1})");
+    EXPECT_EQ(EvalIn(page, "", kLoadsScript).toString(), R"([["cross",1],["evil",1],["q\"'</script><b>",1],["same",1]])");
 }
 
 TEST_F(BridgeGui, CallsFromAnUntrustedFrameHaveNoEffect)
 {
-    LoadMainPage();
     for (const QString& call :
          {QStringLiteral("getCommandLineArguments()"), QStringLiteral("print()"), QStringLiteral("exitApplication()"),
           QStringLiteral("viewRemoteWord('u')"), QStringLiteral("openBrowserInstance('x')"),
@@ -144,7 +137,6 @@ TEST_F(BridgeGui, CallsFromAnUntrustedFrameHaveNoEffect)
 
 TEST_F(BridgeGui, AKeptFunctionRunsLaterInTheFrameThatGaveIt)
 {
-    LoadMainPage();
     EXPECT_EQ(CallIn(page, "cross",
                      "nativeAjax('get', 'x', function (code, body) { received.push([code, body, this === window]); })"),
               "undefined");
@@ -161,7 +153,6 @@ TEST_F(BridgeGui, AKeptFunctionRunsLaterInTheFrameThatGaveIt)
 
 TEST_F(BridgeGui, AKeptFunctionOfADocumentThatWentAwayIsNotCalled)
 {
-    LoadMainPage();
     CallIn(page, "cross", "nativeAjax('u', function () { top.calledAfterReload = true; })");
     ASSERT_EQ(services.kept.size(), 1u);
     EvalIn(page, "", "document.getElementById('cross').contentWindow.location.reload(); 0");

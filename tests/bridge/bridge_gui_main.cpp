@@ -1,19 +1,26 @@
-// Qt WebEngine tests need one application object for the whole run, created with the switches the
-// client sets: no web security (frames reach each other) and a test host name mapped to loopback
-// so that a frame of an untrusted origin can be served by the local stand-in. The switches go
-// into QTWEBENGINE_CHROMIUM_FLAGS, which the test runner already sets and which takes precedence
-// over switches on the command line.
+// The main function of the bridge tests under Xvfb: the browser application object comes before the
+// QApplication, as in the program, with its switches (web security off, so frames reach each
+// other). A test host name is mapped to loopback so that the stand-in can serve a frame of an
+// untrusted origin.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
+
+#include "browser/hv_cef_client_app.h"
+#include "gui_harness.h"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --disable-web-security --disable-site-isolation-trials --no-proxy-server"
-             " \"--host-resolver-rules=MAP evil.test 127.0.0.1\"";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " \"--host-resolver-rules=MAP evil.test 127.0.0.1\"");
+    QTemporaryDir cacheFolder;
+    HvCefClientApp browserApp;
+    QApplication application(argc, argv);
+    browserApp.InitializeBrowser(cacheFolder.path());
+    BridgeGui::browserApp = &browserApp;
+    const int result = RUN_ALL_TESTS();
+    browserApp.ShutdownBrowser();
+    return result;
 }

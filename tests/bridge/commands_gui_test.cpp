@@ -13,11 +13,9 @@ namespace {
 
 TEST_F(BridgeGui, ReloadIframeReloadsOnlyTheNamedFrameAfterTheCallReturned)
 {
-    LoadMainPage();
     const QString mark = EvalIn(page, "", "String(pageMark)").toString();
     // Right after the call nothing has happened yet: the message runs once the call has returned.
-    EXPECT_EQ(EvalIn(page, "cross", "reloadIframe('same'); JSON.stringify(top.loads)").toString(),
-              R"({"same":1,"cross":1,"evil":1,"q\"'</script><b>":1})");
+    EXPECT_EQ(EvalIn(page, "cross", "reloadIframe('same'); top.loads.same").toInt(), 1);
     ASSERT_TRUE(WaitFor("loads.same === 2"));
     EXPECT_EQ(CallIn(page, "", "reloadIframe('q\"\\'</script><b>', 'extra')"), "undefined");
     ASSERT_TRUE(WaitFor("loads[\"q\\\"'</script><b>\"] === 2"));
@@ -26,35 +24,32 @@ TEST_F(BridgeGui, ReloadIframeReloadsOnlyTheNamedFrameAfterTheCallReturned)
     // Checked once more frames had time to load: only the two named ones did, the page itself did not.
     EvalIn(page, "", "reloadIframe('same'); 0");
     ASSERT_TRUE(WaitFor("loads.same === 3"));
-    EXPECT_EQ(EvalIn(page, "", "JSON.stringify(loads)").toString(),
-              R"({"same":3,"cross":1,"evil":1,"q\"'</script><b>":2})");
+    EXPECT_EQ(EvalIn(page, "", kLoadsScript).toString(), R"([["cross",1],["evil",1],["q\"'</script><b>",2],["same",3]])");
     EXPECT_EQ(EvalIn(page, "", "String(pageMark)").toString(), mark);
 }
 
 TEST_F(BridgeGui, ShowWindowFullScreenTwiceGoesInAndOut)
 {
-    LoadMainPage();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(EvalIn(page, "", "showWindowFullScreen(); fullScreenCalls.length").toInt(), 0);
     ASSERT_TRUE(WaitFor("fullScreenCalls.length === 1"));
-    EXPECT_EQ(view->geometry(), QRect(screen.x(), -31, screen.width(), screen.bottom() + 1 + 31));
+    EXPECT_EQ(host->geometry(), QRect(screen.x(), -31, screen.width(), screen.bottom() + 1 + 31));
     EXPECT_EQ(CallIn(page, "cross", "showWindowFullScreen(true)"), "undefined");
     ASSERT_TRUE(WaitFor("fullScreenCalls.length === 2"));
-    EXPECT_EQ(view->geometry(), QRect(0, 0, work.width(), work.bottom() + 1));
+    EXPECT_EQ(host->geometry(), QRect(0, 0, work.width(), work.bottom() + 1));
     EXPECT_EQ(EvalIn(page, "", "JSON.stringify(fullScreenCalls)").toString(), "[false,true]");
 }
 
 TEST_F(BridgeGui, F11AndEscToggleFullScreenAndNeverReachThePage)
 {
-    LoadMainPage();
     view->activateWindow();
     QWidget* input = view->focusProxy();
     ASSERT_TRUE(input);
     input->setFocus();
     QTest::keyClick(input, Qt::Key_F11);
     ASSERT_TRUE(WaitFor("fullScreenCalls.length === 1"));
-    EXPECT_EQ(view->geometry().top(), -31);
+    EXPECT_EQ(host->geometry().top(), -31);
     QTest::keyClick(input, Qt::Key_Escape, Qt::ShiftModifier);
     ASSERT_TRUE(WaitFor("fullScreenCalls.length === 2"));
     QTest::keyClick(input, Qt::Key_A);
@@ -66,7 +61,6 @@ TEST_F(BridgeGui, F11AndEscToggleFullScreenAndNeverReachThePage)
 
 TEST_F(BridgeGui, APagesOwnFullScreenRequestsToggleToo)
 {
-    LoadMainPage();
     // A click is a user gesture, which the request needs.
     const QVariantList at = EvalIn(page, "", "(function () { const r = document.getElementById('full')"
                                              ".getBoundingClientRect(); return [r.x + 5, r.y + 5]; })()")
@@ -74,15 +68,14 @@ TEST_F(BridgeGui, APagesOwnFullScreenRequestsToggleToo)
     ASSERT_EQ(at.size(), 2);
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
     ASSERT_TRUE(WaitFor("fullScreenCalls.length === 1"));
-    EXPECT_EQ(view->geometry().top(), -31);
+    EXPECT_EQ(host->geometry().top(), -31);
     EvalIn(page, "", "document.exitFullscreen(); 0");
     ASSERT_TRUE(WaitFor("fullScreenCalls.length === 2"));
-    EXPECT_EQ(view->geometry().top(), 0);
+    EXPECT_EQ(host->geometry().top(), 0);
 }
 
 TEST_F(BridgeGui, CtrlVBringsACopiedImageFileIntoThePage)
 {
-    LoadMainPage();
     QTemporaryDir dir;
     QImage image(30, 20, QImage::Format_RGB32);
     image.fill(Qt::green);
@@ -106,7 +99,6 @@ TEST_F(BridgeGui, CtrlVBringsACopiedImageFileIntoThePage)
 
 TEST_F(BridgeGui, OpenBrowserInstanceStartsTheProgramOnTheResolvedUrl)
 {
-    LoadMainPage();
     EXPECT_EQ(CallIn(page, "cross", "openBrowserInstance('../next.html?a=\"1 2\"')"), "undefined");
     ASSERT_EQ(processes.started.size(), 1u);
     EXPECT_EQ(processes.started[0].program, "/opt/hv/HvClinetV3.0");
@@ -117,18 +109,17 @@ TEST_F(BridgeGui, OpenBrowserInstanceStartsTheProgramOnTheResolvedUrl)
 
 TEST_F(BridgeGui, ReloadPageLoadsThePageAgainFromTheServer)
 {
-    LoadMainPage();
     const size_t before = server.CountRequests("/bridge/main.html");
     const QString mark = EvalIn(page, "", "String(pageMark)").toString();
     EXPECT_EQ(CallIn(page, "cross", "reloadPage()"), "undefined");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.CountRequests("/bridge/main.html") == before + 1; }, 20000));
-    ASSERT_TRUE(WaitFor("window.loads && Object.keys(loads).length === 4"));
-    EXPECT_NE(EvalIn(page, "", "String(pageMark)").toString(), mark);
+    ASSERT_TRUE(WaitUntil([&] { return server.CountRequests("/bridge/main.html") == before + 1; }, 20000));
+    EXPECT_TRUE(WaitFor(QStringLiteral("window.pageMark !== undefined && String(pageMark) !== %1 && "
+                                       "Object.keys(loads).length === 4")
+                            .arg(Literal(mark))));
 }
 
 TEST_F(BridgeGui, CombineUrlAgreesWithTheEngine)
 {
-    LoadMainPage();
     const std::pair<const char*, const char*> cases[] = {
         {"next.html", "http://a.example/dir/page.html"},
         {"../../../x/./y/../z", "http://a.example/d/e/f"},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,20 +16,16 @@
 
 #include <memory>
 
-#include "bridge/hv_browser_messages.h"
-#include "bridge/hv_cef_client_v8_handler.h"
-#include "bridge/hv_clipboard_paste.h"
-#include "bridge/hv_full_screen.h"
-#include "bridge/hv_qt_clipboard.h"
-#include "bridge/hv_view_keys.h"
-#include "bridge/hv_webengine_calling_page.h"
-#include "bridge/hv_window_binding.h"
+#include "bridge/hv_bridge.h"
+#include "browser/hv_cef_client_app.h"
+#include "browser/hv_cef_client_page.h"
+#include "browser/hv_cef_client_view.h"
 #include "fake_main_window.h"
 #include "platform/testing/fake_process_control.h"
 #include "platform/testing/recording_message_box.h"
 #include "recording_services.h"
+#include "shell/hv_client_values.h"
 #include "standin/standin_server.h"
-#include "test_page.h"
 
 // Runs `script` in the main frame and waits for its value.
 inline QVariant Eval(QWebEnginePage* page, const QString& script)
@@ -49,6 +46,28 @@ inline QVariant Eval(QWebEnginePage* page, const QString& script)
         state->loop.exec();
     }
     return state->value;
+}
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The frame loads the bridge page counted, by frame name, in name order.
+inline const char* kLoadsScript = "JSON.stringify(Object.keys(loads).sort().map(k => [k, loads[k]]))";
+
+// Runs the event loop until `done` holds or a generous bound passes; returns `done()`.
+template <typename Done>
+bool WaitUntil(Done done, int boundMs = 30000)
+{
+    const QDeadlineTimer deadline(boundMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 // A JavaScript string literal for `text` (JSON), for test scripts.
@@ -78,57 +97,49 @@ inline QString CallIn(QWebEnginePage* page, const QString& frameId, const QStrin
         .toString();
 }
 
+// The real browser client on the stand-in's bridge page, its main browser in a shown host window as
+// the main window would hold it, and the program's bridge with doubles for its services, boxes,
+// processes and main window.
 class BridgeGui : public ::testing::Test {
-protected:
-    BridgeGui()
-        : fullScreen([this] { return page; })
-        , messages(fullScreen, [this] { return page; })
-        , callingPages(messages)
-        , handler(services.Services(),
-                  HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/nonexistent/",
-                                   "/NewInstance:http://127.0.0.1/x"},
-                  callingPages, HvTrustedOrigins::Compiled())
-        , keys(fullScreen, paste)
-    {
-        InstallWindowBinding(&profile, HvWindowValues{"VIRERO-PKM", "6.4", "Kestrova"});
-    }
+public:
+    static inline HvCefClientApp* browserApp = nullptr; // one per test program, made by main()
 
+protected:
     void SetUp() override
     {
         // Idle keep-alive connections would hold the server's workers, and its stop, for seconds.
         server.Http().set_keep_alive_timeout(1);
         ASSERT_TRUE(server.Start());
-        page = new TestPage(&profile, handler);
-        view = std::make_unique<QWebEngineView>();
-        view->setPage(page);
-        fullScreen.AttachPage(page);
-        keys.Attach(view.get());
-        view->setGeometry(0, 0, 800, 600);
+        browserApp->SetBridge(std::make_unique<HvBridge>(
+            browserApp->Profile(),
+            HvBridgeSetup{services.Services(),
+                          HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/nonexistent/",
+                                           "/NewInstance:http://127.0.0.1/x"},
+                          HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
+                          [] { return LastCreatedBrowser.data(); }}));
+        host = std::make_unique<QWidget>();
+        host->setGeometry(0, 0, 800, 600);
+        host->show();
+        const QUrl start(QString::fromStdString(server.Origin() + "/bridge/main.html"));
+        client = std::make_unique<HvCefClientView>(*browserApp, boxes, HvCefClientOptions{"", start, std::nullopt});
+        view = client->CreateBrowser(host.get());
+        view->setGeometry(0, 0, host->width(), host->height());
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        page = client->GetBrowser();
+        ASSERT_TRUE(WaitUntil([&] { return page->url() == start && !page->isLoading(); }, 30000));
+        ASSERT_TRUE(WaitFor("window.loads && Object.keys(loads).length === 4")) << RequestedPaths();
     }
 
     void TearDown() override
     {
-        view.reset();
-        delete page;
-        page = nullptr;
+        client.reset();
+        host.reset();
+        browserApp->SetPromptHandler(nullptr);
     }
 
-    // Loads the bridge test page and waits until its four frames have loaded.
-    void LoadMainPage()
+    bool WaitFor(const QString& condition, const QString& frameId = QString())
     {
-        bool finished = false;
-        QObject::connect(page, &QWebEnginePage::loadFinished, page, [&finished] { finished = true; },
-                         Qt::SingleShotConnection);
-        page->load(QUrl(QString::fromStdString(server.Origin() + "/bridge/main.html")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20000));
-        ASSERT_TRUE(WaitFor("Object.keys(loads).length === 4"))
-            << EvalIn(page, "", "JSON.stringify(loads) + ' ' + Array.from(document.querySelectorAll('iframe'), "
-                                "f => { try { return f.contentWindow.location.href; } catch (e) { return 'x:' + e; } })")
-                   .toString()
-                   .toStdString()
-            << RequestedPaths();
+        return WaitUntil([&] { return EvalIn(page, frameId, condition).toBool(); }, 20000);
     }
 
     std::string RequestedPaths() const
@@ -139,24 +150,13 @@ protected:
         return paths;
     }
 
-    bool WaitFor(const QString& condition, const QString& frameId = QString())
-    {
-        return QTest::qWaitFor([&] { return EvalIn(page, frameId, condition).toBool(); }, 20000);
-    }
-
-    QWebEngineProfile profile;
-    TestPage* page = nullptr;
-    std::unique_ptr<QWebEngineView> view;
     StandinServer server;
     RecordingServices services;
     RecordingMessageBox boxes;
     FakeProcessControl processes;
     FakeMainWindow mainWindow;
-    HvFullScreen fullScreen;
-    HvBrowserMessages messages;
-    HvWebEngineCallingPages callingPages;
-    HvCefClientV8Handler handler;
-    HvQtClipboard clipboard;
-    HvClipboardPaste paste{clipboard};
-    HvViewKeys keys;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<HvCefClientView> client;
+    QWebEngineView* view = nullptr;
+    QWebEnginePage* page = nullptr;
 };
