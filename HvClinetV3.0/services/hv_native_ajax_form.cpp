@@ -2,31 +2,14 @@
 
 namespace {
 
-using Kind = HvAjaxArgument::Kind;
-
-bool IsString(const HvAjaxArgument& a)
+bool IsGetWord(const HvJsValue& a)
 {
-    return a.kind == Kind::String;
+    return a.IsString() && (a.text == "get" || a.text == "GET");
 }
 
-bool IsFunction(const HvAjaxArgument& a)
+bool IsPostWord(const HvJsValue& a)
 {
-    return a.kind == Kind::Function;
-}
-
-bool IsObject(const HvAjaxArgument& a)
-{
-    return a.kind == Kind::Object || a.kind == Kind::Function;
-}
-
-bool IsGetWord(const HvAjaxArgument& a)
-{
-    return IsString(a) && (a.text == "get" || a.text == "GET");
-}
-
-bool IsPostWord(const HvAjaxArgument& a)
-{
-    return IsString(a) && (a.text == "post" || a.text == "POST");
+    return a.IsString() && (a.text == "post" || a.text == "POST");
 }
 
 HvAjaxRequest GetRequest(int form, const std::string& url, std::optional<size_t> callback = std::nullopt)
@@ -34,11 +17,11 @@ HvAjaxRequest GetRequest(int form, const std::string& url, std::optional<size_t>
     return HvAjaxRequest{form, HvAjaxRequest::Method::Get, url, {}, {}, callback};
 }
 
-HvAjaxRequest FormPost(int form, const std::vector<HvAjaxArgument>& a, std::optional<size_t> callback = std::nullopt)
+HvAjaxRequest FormPost(int form, const std::vector<HvJsValue>& a, std::optional<size_t> callback = std::nullopt)
 {
     return HvAjaxRequest{form,
                          HvAjaxRequest::Method::Post,
-                         a[1].text,
+                         a[1].StringValue(),
                          EncodeFormBody(a[2].properties),
                          {{"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"},
                           // The leading space belongs to the value as the platform has always sent it.
@@ -48,27 +31,27 @@ HvAjaxRequest FormPost(int form, const std::vector<HvAjaxArgument>& a, std::opti
 
 } // namespace
 
-std::optional<HvAjaxRequest> MatchNativeAjaxForm(const std::vector<HvAjaxArgument>& a)
+std::optional<HvAjaxRequest> MatchNativeAjaxForm(const std::vector<HvJsValue>& a)
 {
     switch (a.size()) {
     case 1:
-        return GetRequest(1, a[0].text);
+        return GetRequest(1, a[0].StringValue());
     case 2:
-        if (IsGetWord(a[0]) && IsString(a[1]))
-            return GetRequest(2, a[1].text);
-        if (IsString(a[0]) && IsFunction(a[1]))
-            return GetRequest(3, a[0].text, 1);
-        if (IsPostWord(a[0]) && IsString(a[1]))
-            return HvAjaxRequest{5, HvAjaxRequest::Method::Post, a[1].text, {}, {}, std::nullopt};
+        if (IsGetWord(a[0]) && a[1].IsString())
+            return GetRequest(2, a[1].StringValue());
+        if (a[0].IsString() && a[1].IsFunction())
+            return GetRequest(3, a[0].StringValue(), 1);
+        if (IsPostWord(a[0]) && a[1].IsString())
+            return HvAjaxRequest{5, HvAjaxRequest::Method::Post, a[1].StringValue(), {}, {}, std::nullopt};
         return std::nullopt;
     case 3:
-        if (IsGetWord(a[0]) && IsString(a[1]) && IsFunction(a[2]))
-            return GetRequest(4, a[1].text, 2);
-        if (IsPostWord(a[0]) && IsString(a[1]) && IsObject(a[2]))
+        if (IsGetWord(a[0]) && a[1].IsString() && a[2].IsFunction())
+            return GetRequest(4, a[1].StringValue(), 2);
+        if (IsPostWord(a[0]) && a[1].IsString() && a[2].IsObject())
             return FormPost(6, a);
         return std::nullopt;
     case 4:
-        if (IsPostWord(a[0]) && IsString(a[1]) && IsObject(a[2]) && IsFunction(a[3]))
+        if (IsPostWord(a[0]) && a[1].IsString() && a[2].IsObject() && a[3].IsFunction())
             return FormPost(7, a, 3);
         return std::nullopt;
     default:
@@ -98,15 +81,15 @@ std::string EncodeQueryValue(std::string_view text)
     return out;
 }
 
-std::string EncodeFormBody(const HvNameValueList& properties)
+std::string EncodeFormBody(const std::vector<HvJsProperty>& properties)
 {
     std::string body;
     for (size_t i = 0; i < properties.size(); ++i) {
         if (i > 0)
             body += '&';
-        body += properties[i].first;
+        body += properties[i].key;
         body += '=';
-        body += EncodeQueryValue(properties[i].second);
+        body += EncodeQueryValue(properties[i].value.StringValue());
     }
     return body;
 }

@@ -18,18 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/hv_js_value.h"
+
 using HvNameValueList = std::vector<std::pair<std::string, std::string>>;
-
-// One argument of the page's call, as far as nativeAjax looks at it.
-struct HvAjaxArgument {
-    // A function passes the object test too, as in the script engine; so does an array. An object
-    // whose keys could not be read is Other.
-    enum class Kind { String, Object, Function, Other };
-
-    Kind kind = Kind::Other;
-    std::string text;            // the argument's string value, UTF-8
-    HvNameValueList properties;  // Object and Function: own keys in order, each with its value's string value
-};
 
 struct HvAjaxRequest {
     enum class Method { Get, Post };
@@ -43,10 +34,13 @@ struct HvAjaxRequest {
 };
 
 // The request of the first form the arguments match; std::nullopt when none does (nothing is sent).
-std::optional<HvAjaxRequest> MatchNativeAjaxForm(const std::vector<HvAjaxArgument>& arguments);
+// Kinds are the script engine's: a function or an array passes the object test; a text is a
+// string's own text (any other kind reads as empty text).
+std::optional<HvAjaxRequest> MatchNativeAjaxForm(const std::vector<HvJsValue>& arguments);
 
-// "k1=v1&k2=v2": keys unchanged, values percent-encoded as a query value with spaces as "+".
-std::string EncodeFormBody(const HvNameValueList& properties);
+// "k1=v1&k2=v2" over the data object's own properties in the page's order: keys unchanged, values
+// (their string value) percent-encoded as a query value with spaces as "+".
+std::string EncodeFormBody(const std::vector<HvJsProperty>& properties);
 
 // Every byte except letters, digits and -_.!~*'() becomes %XX (upper-case hex); a space becomes "+".
 std::string EncodeQueryValue(std::string_view text);

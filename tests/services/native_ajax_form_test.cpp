@@ -4,24 +4,33 @@
 
 namespace {
 
-using Kind = HvAjaxArgument::Kind;
 using Method = HvAjaxRequest::Method;
 
-HvAjaxArgument S(std::string text)
+HvJsValue Value(HvJsKind kind, std::string text = {}, std::vector<HvJsProperty> properties = {})
 {
-    return {Kind::String, std::move(text), {}};
+    HvJsValue value;
+    value.kind = kind;
+    value.text = std::move(text);
+    value.properties = std::move(properties);
+    return value;
 }
-HvAjaxArgument F()
+HvJsValue S(std::string text)
 {
-    return {Kind::Function, "function () {}", {}};
+    return Value(HvJsKind::String, std::move(text));
 }
-HvAjaxArgument O(HvNameValueList properties = {})
+HvJsValue F()
 {
-    return {Kind::Object, "[object Object]", std::move(properties)};
+    return Value(HvJsKind::Function);
 }
-HvAjaxArgument Other(std::string text)
+HvJsValue O(std::vector<HvJsProperty> properties = {})
 {
-    return {Kind::Other, std::move(text), {}};
+    return Value(HvJsKind::Object, {}, std::move(properties));
+}
+HvJsValue Number(double n)
+{
+    HvJsValue value = Value(HvJsKind::Int);
+    value.number = n;
+    return value;
 }
 
 const HvNameValueList kFormHeaders = {
@@ -30,7 +39,7 @@ const HvNameValueList kFormHeaders = {
 
 struct FormCase {
     const char* name;
-    std::vector<HvAjaxArgument> arguments;
+    std::vector<HvJsValue> arguments;
     std::optional<HvAjaxRequest> expected;
 };
 
@@ -61,13 +70,14 @@ TEST_P(NativeAjaxFormTable, MatchesTheFirstFittingForm)
     EXPECT_EQ(actual->callbackArgument, expected->callbackArgument);
 }
 
-const HvNameValueList kData = {{"a", "x y"}, {"b", "1&2"}};
+const std::vector<HvJsProperty> kData = {{"a", S("x y")}, {"b", S("1&2")}};
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, NativeAjaxFormTable,
     testing::Values(
         FormCase{"F1Url", {S("list.do?x=1")}, Get(1, "list.do?x=1")},
-        FormCase{"F1AnyKindUsesItsStringValue", {Other("42")}, Get(1, "42")},
+        // The engine's string value of anything but a string is empty text.
+        FormCase{"F1NumberGivesEmptyUrl", {Number(42)}, Get(1, "")},
         FormCase{"F2LowerGet", {S("get"), S("u")}, Get(2, "u")},
         FormCase{"F2UpperGet", {S("GET"), S("u")}, Get(2, "u")},
         FormCase{"F3UrlAndFunction", {S("u"), F()}, Get(3, "u", 1)},
@@ -77,15 +87,18 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"F6", {S("POST"), S("u"), O(kData)}, Post(6, "u", "a=x+y&b=1%262", kFormHeaders)},
         FormCase{"F6EmptyObject", {S("post"), S("u"), O()}, Post(6, "u", "", kFormHeaders)},
         FormCase{"F6FunctionPassesTheObjectTest", {S("post"), S("u"), F()}, Post(6, "u", "", kFormHeaders)},
+        FormCase{"F6ArrayPassesTheObjectTest", {S("post"), S("u"), Value(HvJsKind::Array, {}, {{"0", S("a")}})},
+                 Post(6, "u", "0=a", kFormHeaders)},
         FormCase{"F7", {S("post"), S("u"), O(kData), F()}, Post(7, "u", "a=x+y&b=1%262", kFormHeaders, 3)},
         FormCase{"NoArguments", {}, std::nullopt},
         FormCase{"MixedCaseGet", {S("Get"), S("u")}, std::nullopt},
         FormCase{"MixedCasePost", {S("Post"), S("u")}, std::nullopt},
-        FormCase{"MethodNotAString", {Other("get"), S("u")}, std::nullopt},
+        FormCase{"MethodNotAString", {Value(HvJsKind::Other, "get"), S("u")}, std::nullopt},
         FormCase{"UrlAndObject", {S("u"), O()}, std::nullopt},
         FormCase{"GetWithData", {S("get"), S("u"), O(kData)}, std::nullopt},
         FormCase{"PostDataNotAnObject", {S("post"), S("u"), S("a=1")}, std::nullopt},
-        FormCase{"PostUnreadableData", {S("post"), S("u"), Other("")}, std::nullopt},
+        FormCase{"PostDataNull", {S("post"), S("u"), Value(HvJsKind::Null)}, std::nullopt},
+        FormCase{"PostUnreadableData", {S("post"), S("u"), Value(HvJsKind::Other)}, std::nullopt},
         FormCase{"PostCallbackNotAFunction", {S("post"), S("u"), O(), O()}, std::nullopt},
         FormCase{"GetFourArguments", {S("get"), S("u"), F(), F()}, std::nullopt},
         FormCase{"FiveArguments", {S("post"), S("u"), O(), F(), F()}, std::nullopt}),
@@ -93,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BodyCase {
     const char* name;
-    HvNameValueList properties;
+    std::vector<HvJsProperty> properties;
     std::string body;
 };
 
@@ -108,11 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, FormBodyTable,
     testing::Values(BodyCase{"SpaceAndAmpersand", kData, "a=x+y&b=1%262"},
                     BodyCase{"NoKeys", {}, ""},
-                    BodyCase{"KeysStayRaw", {{"k y&", "v"}}, "k y&=v"},
-                    BodyCase{"UnreservedMarksStay", {{"m", "-_.!~*'()"}}, "m=-_.!~*'()"},
-                    BodyCase{"ReservedEscapedUpperHex", {{"q", "a+b/c?d=e%"}}, "q=a%2Bb%2Fc%3Fd%3De%25"},
-                    BodyCase{"Utf8BytesEscaped", {{"n", "中"}}, "n=%E4%B8%AD"},
-                    BodyCase{"EmptyValue", {{"a", ""}, {"b", ""}}, "a=&b="}),
+                    BodyCase{"KeysStayRaw", {{"k y&", S("v")}}, "k y&=v"},
+                    BodyCase{"UnreservedMarksStay", {{"m", S("-_.!~*'()")}}, "m=-_.!~*'()"},
+                    BodyCase{"ReservedEscapedUpperHex", {{"q", S("a+b/c?d=e%")}}, "q=a%2Bb%2Fc%3Fd%3De%25"},
+                    BodyCase{"Utf8BytesEscaped", {{"n", S("中")}}, "n=%E4%B8%AD"},
+                    BodyCase{"EmptyValue", {{"a", S("")}, {"b", S("")}}, "a=&b="},
+                    BodyCase{"NonStringValueIsEmpty", {{"n", Number(5)}, {"o", O()}}, "n=&o="}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,24 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 
+#include "core_app.h"
 #include "services/hv_request_client.h"
 #include "standin/routes.h"
 #include "standin/standin_server.h"
 
 namespace {
-
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "services_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* const app = new QCoreApplication(argc, argv);
-    return *app;
-}
 
 struct Outcome {
     int calls = 0;
@@ -37,7 +26,7 @@ public:
         ++m_outcome.calls;
         m_outcome.error = errorCode;
         m_outcome.body = body;
-        m_outcome.onGuiThread = QThread::currentThread() == App().thread();
+        m_outcome.onGuiThread = QThread::currentThread() == CoreApp().thread();
     }
 
 private:
@@ -51,7 +40,7 @@ class RequestClientTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        CoreApp();
         ASSERT_TRUE(m_server.Start(0));
     }
 
@@ -70,18 +59,7 @@ protected:
     }
 
     // Runs the event loop until the callback is gone (called and dropped, or dropped at once).
-    void WaitUntilDone()
-    {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (m_outcome.destroyed)
-                loop.quit();
-        });
-        poll.start(5);
-        if (!m_outcome.destroyed)
-            loop.exec();
-    }
+    void WaitUntilDone() { ASSERT_TRUE(RunEventsUntil([this] { return m_outcome.destroyed; })); }
 
     StandinServer m_server;
     Outcome m_outcome;

@@ -29,6 +29,7 @@ void AddTransferRoutes(StandinServer& server);
 
 // Native AJAX under /ajax/:
 //   GET|POST /ajax/echo      answers "<method>|<Cookie>|<Content-Type>|<Accept>|<body>"
+//   GET      /ajax/nul       the body "before", a NUL byte, "after"
 //   GET      /ajax/missing   404 with the body "no such page"
 void AddAjaxRoutes(StandinServer& server);
 

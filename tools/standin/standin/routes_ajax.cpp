@@ -12,6 +12,9 @@ void AddAjaxRoutes(StandinServer& server)
     };
     http.Get("/ajax/echo", echo);
     http.Post("/ajax/echo", echo);
+    http.Get("/ajax/nul", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string("before\0after", 12), "text/plain");
+    });
     http.Get("/ajax/missing", [](const httplib::Request&, httplib::Response& response) {
         response.status = 404;
         response.set_content("no such page", "text/plain");
