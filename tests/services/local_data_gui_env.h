@@ -1,0 +1,34 @@
+#pragma once
+// The client under Xvfb with the bridge and the local data services, against stand-ins on loopback:
+// the browser application handler with its profile, the window binding and the dispatcher with
+// the real store (in a temporary folder), request client and cookie mirror; the file dialog is the
+// scripted double. Other services are the bridge's unavailable ones. Set up once by the test
+// program's main function.
+
+#include <QString>
+#include <QVariant>
+
+#include "cookies/hv_cookie_synchronizer.h"
+#include "services/hv_local_store.h"
+#include "services/testing/scripted_open_file_dialog.h"
+#include "standin/standin_server.h"
+
+class QWebEnginePage;
+
+struct LocalDataEnvironment {
+    HvLocalStore& store;
+    ScriptedOpenFileDialog& dialog;
+    HvCookieSynchronizer& cookies; // the mirror of the profile's cookies
+    StandinServer& http;          // 127.0.0.1, the stand-in of the browser fixtures
+    StandinServer& httpOtherPort; // 127.0.0.1 on another port
+    StandinServer& https;         // 127.0.0.1 over TLS (the test program ignores certificate errors)
+    StandinServer& untrusted;     // 127.0.0.2: a host outside the trusted list
+};
+
+LocalDataEnvironment& Env();
+void SetLocalDataEnvironment(LocalDataEnvironment* environment);
+
+// A JavaScript string literal of `text`.
+QString JsLiteral(const QString& text);
+// The value of `script` evaluated in the frame with id `frameId` of the page's main frame.
+QVariant RunJsInFrame(QWebEnginePage* page, const QString& frameId, const QString& script);
