@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/hv_build_settings.h"
+#include "services/hv_local_store.h"
 #include "shell/hv_cache_folder.h"
 #include "shell/hv_client_values.h"
 #include "shell/hv_clinet_dlg.h"
@@ -114,10 +115,11 @@ void CHvClinetV20App::ClearCacheFolder()
 QWidget* CHvClinetV20App::CreateBrowserView(CHvClinetV20Dlg* mainWindow)
 {
     QWebEngineProfile* profile = m_browserApp->InitializeBrowser(QString::fromStdString(CacheFolderPath));
-    m_unavailableServices = std::make_unique<HvUnavailableServices>(m_services.messageBox);
+    m_programServices = std::make_unique<HvProgramServices>(*profile, m_services.messageBox, HvLocalStore::Instance(),
+                                                            m_openFileDialog);
     m_browserApp->SetBridge(std::make_unique<HvBridge>(
         profile, HvBridgeSetup{
-                     m_unavailableServices->Services(),
+                     m_programServices->Services(),
                      HvBridgePlatform{m_services.messageBox, m_services.processControl, *mainWindow,
                                       m_services.program.path, m_services.program.folder, m_commandLine.text},
                      HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},

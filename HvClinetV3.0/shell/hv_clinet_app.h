@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "bridge/hv_unavailable_services.h"
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_view.h"
 #include "platform/message_box.h"
@@ -14,6 +13,8 @@
 #include "platform/program_location.h"
 #include "platform/single_instance_lock.h"
 #include "shell/hv_command_line.h"
+#include "services/hv_qt_open_file_dialog.h"
+#include "shell/hv_program_services.h"
 
 class CHvClinetV20Dlg;
 class QApplication;
@@ -57,9 +58,10 @@ private:
     char** m_argv;
     HvShellServices m_services;
     HvCommandLine m_commandLine;
-    // The services of the window functions that this client does not have yet; the bridge, which
-    // the browser application object owns, uses them, so they outlive it.
-    std::unique_ptr<HvUnavailableServices> m_unavailableServices;
+    // The services of the window functions; the bridge, which the browser application object owns,
+    // uses them, so they outlive it.
+    HvQtOpenFileDialog m_openFileDialog;
+    std::unique_ptr<HvProgramServices> m_programServices;
     // Made before the Qt application object; its profile outlives every page and is released by
     // ExitInstance, after the main window is gone.
     std::unique_ptr<HvCefClientApp> m_browserApp;

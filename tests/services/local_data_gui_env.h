@@ -1,8 +1,7 @@
 #pragma once
-// The client under Xvfb with the bridge and the local data services, against stand-ins on loopback:
-// the browser application handler with its profile, the window binding and the dispatcher with
-// the real store (in a temporary folder), request client and cookie mirror; the file dialog is the
-// scripted double. Other services are the bridge's unavailable ones. Set up once by the test
+// The client under Xvfb against stand-ins on loopback: the browser application handler with its
+// profile, the program's bridge and services (the store in a temporary folder, the file dialog the
+// scripted double; boxes, processes and the main window doubles too). Set up once by the test
 // program's main function.
 
 #include <QString>

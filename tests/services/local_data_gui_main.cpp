@@ -1,5 +1,5 @@
 // The main function of the local data tests under Xvfb: the browser application handler before the
-// QApplication, as in the program, then the bridge with the local data services on its profile.
+// QApplication, as in the program, then the program's services and bridge on its profile.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,20 +9,13 @@
 #include <QWebEngineProfile>
 
 #include "../browser/gui_support.h"
-#include "bridge/hv_browser_messages.h"
-#include "bridge/hv_cef_client_v8_handler.h"
-#include "bridge/hv_full_screen.h"
-#include "bridge/hv_trusted_host.h"
-#include "bridge/hv_unavailable_services.h"
-#include "bridge/hv_webengine_calling_page.h"
-#include "bridge/hv_window_binding.h"
+#include "bridge/hv_bridge.h"
 #include "browser/hv_cef_client_app.h"
-#include "cookies/hv_cookie_synchronizer.h"
-#include "cookies/hv_web_engine_cookie_feed.h"
 #include "local_data_gui_env.h"
 #include "platform/testing/fake_process_control.h"
 #include "platform/testing/recording_message_box.h"
-#include "services/hv_local_data_services.h"
+#include "shell/hv_client_values.h"
+#include "shell/hv_program_services.h"
 
 namespace {
 
@@ -74,37 +67,24 @@ int main(int argc, char** argv)
         return 2;
     SetTestEnvironment(&browserApp, &http);
 
-    HvCookieSynchronizer cookies;
-    HvWebEngineCookieFeed cookieFeed(*profile->cookieStore(), cookies);
+    // The program's services and bridge, with the store in the temporary folder and the file dialog
+    // answered by the tests.
     HvLocalStore store(folder.filePath("vks.dat").toStdString());
     ScriptedOpenFileDialog dialog;
-    HvLocalDataServices localData(
-        store, dialog,
-        std::make_shared<HvRequestServices>(HvRequestServices{
-            [](std::string_view url) { return IsTrustedHost(url); },
-            [&cookies](const std::string& url) { return cookies.GetCookieString(url); }}));
-
     RecordingMessageBox boxes;
     FakeProcessControl processes;
     NoMainWindow mainWindow;
-    HvUnavailableServices unavailable(boxes);
-    const HvBridgeServices services{unavailable.word,    unavailable.officeApps, unavailable.officeApps,
-                                    unavailable.desktop, unavailable.desktop,    unavailable.desktop,
-                                    unavailable.desktop, localData,              localData,
-                                    localData,           localData,              unavailable.localData};
-    HvFullScreen fullScreen([] { return nullptr; });
-    HvBrowserMessages messages(fullScreen, [] { return nullptr; });
-    HvWebEngineCallingPages callingPages(messages);
-    browserApp.SetPromptHandler(std::make_unique<HvCefClientV8Handler>(
-        services, HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/opt/hv/", ""}, callingPages,
-        HvTrustedOrigins::Compiled()));
-    InstallWindowBinding(profile, HvWindowValues{"VIRERO-PKM", "6.4", "Kestrova"});
+    HvProgramServices services(*profile, boxes, store, dialog);
+    browserApp.SetBridge(std::make_unique<HvBridge>(
+        profile, HvBridgeSetup{services.Services(),
+                               HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/opt/hv/", ""},
+                               HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
+                               [] { return LastCreatedBrowser.data(); }}));
 
-    LocalDataEnvironment environment{store, dialog, cookies, http, httpOtherPort, https, untrusted};
+    LocalDataEnvironment environment{store, dialog, services.Cookies(), http, httpOtherPort, https, untrusted};
     SetLocalDataEnvironment(&environment);
 
     const int result = RUN_ALL_TESTS();
-    browserApp.SetPromptHandler(nullptr);
     browserApp.ShutdownBrowser();
     return result;
 }

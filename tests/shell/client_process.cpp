@@ -65,14 +65,15 @@ std::vector<std::string> ClientSandbox::Environment() const
     return environment;
 }
 
-ClientProcess::ClientProcess(const ClientSandbox& sandbox, std::vector<std::string> arguments, const std::string& name)
+ClientProcess::ClientProcess(const ClientSandbox& sandbox, std::vector<std::string> arguments, const std::string& name,
+                             const std::filesystem::path& workingDirectory)
     : m_stderrFile(sandbox.Folder() / (name + ".stderr"))
 {
     std::vector<std::string> argv = sandbox.Argv(arguments);
     std::vector<std::string> environment = sandbox.Environment();
     std::vector<char*> argvPointers = Pointers(argv);
     std::vector<char*> environmentPointers = Pointers(environment);
-    const std::string folder = sandbox.Folder().string();
+    const std::string folder = (workingDirectory.empty() ? sandbox.Folder() : workingDirectory).string();
     const std::string stderrPath = m_stderrFile.string();
 
     m_pid = ::fork();

@@ -33,7 +33,9 @@ private:
 
 class ClientProcess {
 public:
-    ClientProcess(const ClientSandbox& sandbox, std::vector<std::string> arguments, const std::string& name);
+    // Starts the sandbox's program in `workingDirectory`, the sandbox folder when empty.
+    ClientProcess(const ClientSandbox& sandbox, std::vector<std::string> arguments, const std::string& name,
+                  const std::filesystem::path& workingDirectory = {});
     ~ClientProcess(); // kills the process if it still runs
 
     pid_t Pid() const { return m_pid; }

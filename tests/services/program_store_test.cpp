@@ -1,0 +1,71 @@
+// The real program, started as subprocesses: page values outlive the client and do not depend on
+// the folder it was started from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QUrl>
+
+#include "../shell/client_process.h"
+#include "common/hv_build_settings.h"
+#include "standin/standin_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Generous: a start under a loaded test machine can be slow; nothing here measures time.
+constexpr int kSeconds = 90;
+
+// The report of the page's call for run `run`: the value it named `op`, once it arrived.
+std::optional<std::string> Report(const StandinServer& standin, const std::string& run, const std::string& op)
+{
+    for (const StandinRequest& request : standin.Requests()) {
+        if (request.path != "/store/report" || request.query.find("run=" + run) == std::string::npos)
+            continue;
+        const size_t at = request.query.find(op + "=");
+        if (at != std::string::npos)
+            return request.query.substr(at + op.size() + 1, request.query.find('&', at) - at - op.size() - 1);
+    }
+    return std::nullopt;
+}
+
+// The client always starts on the start URL of its settings: the stand-in serves a start page there
+// that does what the client's command line says.
+TEST(ProgramStore, ValueSurvivesARestartFromAnotherWorkingDirectory)
+{
+    const QUrl startUrl(HvBuildSettings::kStartUrl);
+    if (startUrl.host() != "127.0.0.1" || startUrl.path() != "/kestrova/navigation_top.html")
+        GTEST_SKIP() << "the start URL setting names no local stand-in: " << HvBuildSettings::kStartUrl;
+    StandinServer standin(HV_PROGRAM_WWW);
+    if (!standin.Start(startUrl.port(80)))
+        GTEST_SKIP() << "port " << startUrl.port(80) << " of the start URL is busy (a stand-in of the run command?)";
+    ClientSandbox sandbox;
+    const fs::path first = sandbox.Folder() / "first";
+    const fs::path second = sandbox.Folder() / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+
+    std::optional<std::string> stored;
+    {
+        ClientProcess client(sandbox, {"op=set", "key=greeting", "value=%E4%BD%A0%E5%A5%BD", "run=1"}, "first", first);
+        EXPECT_TRUE(WaitUntil(kSeconds, [&] { return (stored = Report(standin, "1", "set")).has_value(); }))
+            << client.Stderr();
+    } // killed: a client ends abruptly, as it always does
+    EXPECT_EQ(stored, "ok");
+
+    std::optional<std::string> read;
+    {
+        ClientProcess client(sandbox, {"op=get", "key=greeting", "run=2"}, "second", second);
+        EXPECT_TRUE(WaitUntil(kSeconds, [&] { return (read = Report(standin, "2", "get")).has_value(); }))
+            << client.Stderr();
+    }
+    EXPECT_EQ(read, "你好");
+
+    // The file lies next to the program, never in a working directory.
+    EXPECT_TRUE(fs::exists(sandbox.Folder() / "vks.dat"));
+    EXPECT_FALSE(fs::exists(first / "vks.dat"));
+    EXPECT_FALSE(fs::exists(second / "vks.dat"));
+}
+
+} // namespace
