@@ -17,6 +17,7 @@ int main(int argc, char* argv[])
     CHvClinetV20App app(argc, argv,
                         HvShellServices{AutoAnswerMessageBox::Requested() ? static_cast<IMessageBox&>(autoAnswerBoxes)
                                                                           : static_cast<IMessageBox&>(qtBoxes),
-                                        processControl, instanceLock, ProgramLocation::Current()});
+                                        processControl, instanceLock, ProgramLocation::Current(),
+                                        [&qtBoxes](QWidget* mainWindow) { qtBoxes.SetMainWindow(mainWindow); }});
     return app.Run();
 }

@@ -59,20 +59,21 @@ void CHvClinetV20App::InitInstance()
     CacheFolderPath = CacheFolderPathFor(m_services.program);
     EnsureCacheFolder(CacheFolderPath);
 
+    if (m_commandLine.subProcess) {
+        // A browser sub-process has no work of its own here (Qt WebEngine brings its own helper
+        // program): no window, no lock, no application object (it needs no display); it lives until
+        // the watchdog ends it with its parent.
+        std::thread watchdog([this] { WatchParentProcess(m_services.processControl); });
+        watchdog.join();
+        return;
+    }
+
     BeforeApplicationObject();
     m_application = std::make_unique<QApplication>(m_argc, m_argv);
 
     if (m_commandLine.clearCache)
         ClearCacheFolder();
     EnsureCacheFolder(CacheFolderPath);
-
-    if (m_commandLine.subProcess) {
-        // A browser sub-process has no work of its own here (Qt WebEngine brings its own helper
-        // program): no window, no lock; it lives until the watchdog ends it with its parent.
-        std::thread watchdog([this] { WatchParentProcess(m_services.processControl); });
-        watchdog.join();
-        return;
-    }
 
     // The lock is taken after the cache was cleared: a client restarting itself with "/clearCache"
     // has ended by the time the new one gets here.
@@ -87,6 +88,8 @@ void CHvClinetV20App::InitInstance()
                            [this](CHvClinetV20Dlg* mainWindow) { return CreateBrowserView(mainWindow); });
     // Start-up waits here until the main window ends. Not QDialog::exec(): a modal dialog would block
     // the input of the tray icon, which is a window of its own.
+    if (m_services.mainWindowCreated)
+        m_services.mainWindowCreated(&dialog);
     QEventLoop untilEnded;
     QObject::connect(&dialog, &QDialog::finished, &untilEnded, &QEventLoop::quit);
     dialog.show();

@@ -4,6 +4,7 @@
 // instance, the client itself), prepares the cache folder, and is the one place where the browser
 // objects are made. Main thread; one instance, made and run by main().
 
+#include <functional>
 #include <memory>
 
 #include "browser/hv_cef_client_app.h"
@@ -26,6 +27,8 @@ struct HvShellServices {
     IProcessControl& processControl;
     ISingleInstanceLock& instanceLock;
     ProgramLocation program;
+    // Told once the main window exists, so that boxes can belong to it.
+    std::function<void(QWidget*)> mainWindowCreated;
 };
 
 class CHvClinetV20App {
