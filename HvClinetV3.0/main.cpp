@@ -1,6 +1,7 @@
 // The client program: picks the platform services once and runs the application object.
 
 #include "platform/auto_answer_message_box.h"
+#include "platform/clock.h"
 #include "platform/process_control.h"
 #include "platform/program_location.h"
 #include "platform/qt_message_box.h"
@@ -13,11 +14,12 @@ int main(int argc, char* argv[])
     AutoAnswerMessageBox autoAnswerBoxes;
     LinuxProcessControl processControl;
     FlockSingleInstanceLock instanceLock(FlockSingleInstanceLock::UserRuntimeFolder());
+    SystemClock clock;
 
     CHvClinetV20App app(argc, argv,
                         HvShellServices{AutoAnswerMessageBox::Requested() ? static_cast<IMessageBox&>(autoAnswerBoxes)
                                                                           : static_cast<IMessageBox&>(qtBoxes),
-                                        processControl, instanceLock, ProgramLocation::Current(),
+                                        processControl, instanceLock, clock, ProgramLocation::Current(),
                                         [&qtBoxes](QWidget* mainWindow) { qtBoxes.SetMainWindow(mainWindow); }});
     return app.Run();
 }

@@ -20,6 +20,7 @@
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_view.h"
 #include "common/hv_md5.h"
+#include "platform/clock.h"
 #include "platform/testing/fake_process_control.h"
 #include "platform/testing/recording_message_box.h"
 #include "ratio_reporter.h"
@@ -118,7 +119,8 @@ int main(int argc, char** argv)
     RecordingMessageBox boxes;
     FakeProcessControl processes;
     NoMainWindow mainWindow;
-    HvProgramServices services(*profile, boxes, store, dialog);
+    SystemClock clock;
+    HvProgramServices services(*profile, boxes, store, dialog, clock, folder.path().toStdString());
     browserApp.SetBridge(std::make_unique<HvBridge>(
         profile, HvBridgeSetup{services.Services(),
                                HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/opt/hv/", ""},

@@ -118,8 +118,10 @@ void CHvClinetV20App::ClearCacheFolder()
 QWidget* CHvClinetV20App::CreateBrowserView(CHvClinetV20Dlg* mainWindow)
 {
     QWebEngineProfile* profile = m_browserApp->InitializeBrowser(QString::fromStdString(CacheFolderPath));
+    std::error_code noTempFolder; // an upload then cannot make its private folder
     m_programServices = std::make_unique<HvProgramServices>(*profile, m_services.messageBox, HvLocalStore::Instance(),
-                                                            m_openFileDialog);
+                                                            m_openFileDialog, m_services.clock,
+                                                            std::filesystem::temp_directory_path(noTempFolder));
     m_browserApp->SetBridge(std::make_unique<HvBridge>(
         profile, HvBridgeSetup{
                      m_programServices->Services(),

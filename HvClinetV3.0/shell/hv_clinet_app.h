@@ -9,6 +9,7 @@
 
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_view.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/process_control.h"
 #include "platform/program_location.h"
@@ -26,6 +27,7 @@ struct HvShellServices {
     IMessageBox& messageBox;
     IProcessControl& processControl;
     ISingleInstanceLock& instanceLock;
+    IClock& clock;
     ProgramLocation program;
     // Told once the main window exists, so that boxes can belong to it.
     std::function<void(QWidget*)> mainWindowCreated;

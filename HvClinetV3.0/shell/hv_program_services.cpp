@@ -5,13 +5,16 @@
 #include "bridge/hv_trusted_host.h"
 
 HvProgramServices::HvProgramServices(QWebEngineProfile& profile, IMessageBox& boxes, HvLocalStore& store,
-                                     IHvOpenFileDialog& openFileDialog)
+                                     IHvOpenFileDialog& openFileDialog, IClock& clock,
+                                     std::filesystem::path tempFolder)
     : m_unavailable(boxes),
       m_cookieFeed(*profile.cookieStore(), m_cookies),
       m_localData(store, openFileDialog,
                   std::make_shared<HvRequestServices>(HvRequestServices{
                       [](std::string_view url) { return IsTrustedHost(url); },
-                      [this](const std::string& url) { return m_cookies.GetCookieString(url); }}))
+                      [this](const std::string& url) { return m_cookies.GetCookieString(url); }})),
+      m_largeFileUpload(boxes, clock, m_cookies, std::move(tempFolder)),
+      m_largeUpload(m_localData.LocalFiles(), openFileDialog, m_largeFileUpload)
 {
 }
 
@@ -29,5 +32,5 @@ HvBridgeServices HvProgramServices::Services()
                             .storage = m_localData,
                             .nativeAjax = m_localData,
                             .localFiles = m_localData,
-                            .largeUpload = u.localData};
+                            .largeUpload = m_largeUpload};
 }

@@ -1,23 +1,31 @@
 #pragma once
 // The services behind the page's window functions, as the program has them: the browser's cookies
 // for requests made outside it, the local data functions (store, digests, file choice, nativeAjax),
-// and the bridge's unavailable services for what the client does not have yet.
+// the large-file upload, and the bridge's unavailable services for what the client does not have yet.
 //
 // GUI thread. Made by the application object once the profile exists, before the first page; the
-// bridge borrows them, so they must outlive it. The store and the file dialog are lent (tests give
-// their own) and must outlive it too.
+// bridge borrows them, so they must outlive it. The store, the file dialog and the clock are lent
+// (tests give their own) and must outlive it too.
+
+#include <filesystem>
 
 #include "bridge/hv_unavailable_services.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "cookies/hv_web_engine_cookie_feed.h"
 #include "services/hv_local_data_services.h"
+#include "transfer/hv_large_file_upload.h"
+#include "transfer/hv_large_upload_service.h"
+
+class IClock;
 
 class QWebEngineProfile;
 
 class HvProgramServices {
 public:
+    // `clock` tells uploads when a keep-alive is due; each upload's private folder is made under
+    // `tempFolder`.
     HvProgramServices(QWebEngineProfile& profile, IMessageBox& boxes, HvLocalStore& store,
-                      IHvOpenFileDialog& openFileDialog);
+                      IHvOpenFileDialog& openFileDialog, IClock& clock, std::filesystem::path tempFolder);
     HvProgramServices(const HvProgramServices&) = delete;
     HvProgramServices& operator=(const HvProgramServices&) = delete;
 
@@ -30,4 +38,7 @@ private:
     HvCookieSynchronizer m_cookies;
     HvWebEngineCookieFeed m_cookieFeed;
     HvLocalDataServices m_localData;
+    HvLargeFileUpload m_largeFileUpload;
+    // Finds a file by the ids that the local data functions' selectLocalFiles gave out.
+    HvLargeUploadService m_largeUpload;
 };

@@ -5,6 +5,9 @@
 
 HvUploadScratchFolder::HvUploadScratchFolder(const std::filesystem::path& parent)
 {
+    // Never a folder relative to wherever the process happens to be.
+    if (!parent.is_absolute())
+        return;
     std::string pattern = (parent / "hv-upload-XXXXXX").string();
     if (::mkdtemp(pattern.data()))
         m_path = pattern;

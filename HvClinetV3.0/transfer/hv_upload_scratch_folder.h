@@ -7,6 +7,7 @@
 
 class HvUploadScratchFolder {
 public:
+    // `parent` must be an absolute path.
     explicit HvUploadScratchFolder(const std::filesystem::path& parent);
     HvUploadScratchFolder(const HvUploadScratchFolder&) = delete;
     HvUploadScratchFolder& operator=(const HvUploadScratchFolder&) = delete;

@@ -44,10 +44,12 @@ TEST_F(HvUploadScratchFolderTest, PrivateFolderPerUploadRemovedWithItsContents)
     EXPECT_TRUE(fs::is_empty(parent));
 }
 
-TEST_F(HvUploadScratchFolderTest, MissingParentGivesNoFolder)
+TEST_F(HvUploadScratchFolderTest, MissingOrRelativeParentGivesNoFolder)
 {
-    HvUploadScratchFolder folder(parent / "missing");
-    EXPECT_TRUE(folder.path().empty());
+    for (const fs::path& where : {parent / "missing", fs::path(), fs::path("tmp")}) {
+        HvUploadScratchFolder folder(where);
+        EXPECT_TRUE(folder.path().empty()) << where;
+    }
 }
 
 } // namespace

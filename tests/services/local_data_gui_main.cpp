@@ -14,6 +14,7 @@
 #include "local_data_gui_env.h"
 #include "platform/testing/fake_process_control.h"
 #include "platform/testing/recording_message_box.h"
+#include "platform/testing/stepping_clock.h"
 #include "shell/hv_client_values.h"
 #include "shell/hv_program_services.h"
 
@@ -67,21 +68,25 @@ int main(int argc, char** argv)
         return 2;
     SetTestEnvironment(&browserApp, &http);
 
-    // The program's services and bridge, with the store in the temporary folder and the file dialog
-    // answered by the tests.
+    // The program's services and bridge, with the store and the uploads' folders in the temporary
+    // folder and the file dialog answered by the tests.
     HvLocalStore store(folder.filePath("vks.dat").toStdString());
+    const std::filesystem::path uploadTemp = folder.filePath("upload-temp").toStdString();
+    std::filesystem::create_directory(uploadTemp);
+    SteppingClock uploadClock;
     ScriptedOpenFileDialog dialog;
     RecordingMessageBox boxes;
     FakeProcessControl processes;
     NoMainWindow mainWindow;
-    HvProgramServices services(*profile, boxes, store, dialog);
+    HvProgramServices services(*profile, boxes, store, dialog, uploadClock, uploadTemp);
     browserApp.SetBridge(std::make_unique<HvBridge>(
         profile, HvBridgeSetup{services.Services(),
                                HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/opt/hv/", ""},
                                HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
                                [] { return LastCreatedBrowser.data(); }}));
 
-    LocalDataEnvironment environment{store, dialog, services.Cookies(), http, httpOtherPort, https, untrusted};
+    LocalDataEnvironment environment{store, dialog,    services.Cookies(), http, httpOtherPort,
+                                     https, untrusted, boxes,              uploadTemp};
     SetLocalDataEnvironment(&environment);
 
     const int result = RUN_ALL_TESTS();

@@ -1,33 +1,17 @@
 #pragma once
-// Helpers of the dialog tests: what the boxes showed, acting while a dialog runs modally, and a
-// clock that makes keep-alives due.
+// Helpers of the dialog tests: what the boxes showed, and acting while a dialog runs modally.
 
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 
-#include <atomic>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/testing/recording_message_box.h"
-
-// Moves on 100 seconds at every reading, from any thread, so that an upload's keep-alive is due
-// at every fourth progress report.
-class SteppingClock final : public IClock {
-public:
-    std::int64_t NowMs() const override { return 100'000 * m_readings++; }
-    void SleepMs(std::int64_t) override {}
-    // The upload's progress reports read the clock, so this grows while the upload goes on.
-    std::int64_t Readings() const { return m_readings; }
-
-private:
-    mutable std::atomic<std::int64_t> m_readings = 0;
-};
+#include "platform/testing/stepping_clock.h"
 
 struct ShownBox {
     std::string text;
