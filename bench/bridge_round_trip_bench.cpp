@@ -11,35 +11,16 @@
 // summary after the table sets each native call's p50 beside the plain call's.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QTemporaryDir>
-#include <QWebEngineView>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <cstdlib>
-#include <unistd.h>
 
-#include "bridge/hv_bridge.h"
 #include "bridge/hv_unavailable_services.h"
-#include "browser/hv_cef_client_app.h"
-#include "browser/hv_cef_client_view.h"
-#include "platform/testing/fake_process_control.h"
-#include "platform/testing/recording_message_box.h"
-#include "shell/hv_client_values.h"
-#include "standin/standin_server.h"
+#include "page_bench.h"
+#include "shell/testing/program_bridge_rig.h"
 
 namespace {
-
-class NoMainWindow final : public IHvMainWindow {
-public:
-    void ShowMinimized() override {}
-    void ShowMaximized() override {}
-    void RemoveTrayIcon() override {}
-};
 
 // The program's bridge, with the arrival time of every call it answers.
 class TimedBridge final : public IHvPromptHandler {
@@ -60,25 +41,6 @@ private:
 QWebEnginePage* g_page = nullptr;
 TimedBridge* g_bridge = nullptr;
 std::map<std::string, std::pair<double, double>> g_percentiles; // benchmark -> p50, p99 in µs
-
-bool WaitUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(60000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-QVariant RunJs(const QString& script)
-{
-    auto result = std::make_shared<std::pair<bool, QVariant>>();
-    g_page->runJavaScript(script, [result](const QVariant& v) { *result = {true, v}; });
-    WaitUntil([&] { return result->first; });
-    return result->second;
-}
 
 double Percentile(std::vector<double> samples, double p)
 {
@@ -104,7 +66,7 @@ void NativeRoundTrips(benchmark::State& state, const std::string& key, const QSt
 {
     for (auto _ : state) {
         g_bridge->arrivals.clear();
-        RunJs(setup + QStringLiteral("; for (let i = 0; i < %1; ++i) %2; 0").arg(calls).arg(call));
+        RunJs(*g_page, setup + QStringLiteral("; for (let i = 0; i < %1; ++i) %2; 0").arg(calls).arg(call));
         const auto& a = g_bridge->arrivals;
         if (a.size() != static_cast<size_t>(calls)) {
             state.SkipWithError("not every call reached the bridge");
@@ -131,7 +93,7 @@ void BM_Bridge1MiBArgument(benchmark::State& state)
 void BM_PlainJsCall(benchmark::State& state)
 {
     for (auto _ : state) {
-        const QVariantList batches = RunJs(R"((function () {
+        const QVariantList batches = RunJs(*g_page, R"((function () {
             function plain(a) { return typeof a === 'string' ? a : ''; }
             const batches = [];
             let sink = 0;
@@ -173,17 +135,8 @@ void PrintSummary()
 
 int main(int argc, char** argv)
 {
-    // As the run command starts the client: no GPU, no sandbox when running as root.
-    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
-    if (::getuid() == 0)
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    // The profile's files go before the folder does: the engine lets go of them with the application.
-    QTemporaryDir cacheFolder;
-    HvCefClientApp browserApp;
-    QApplication application(argc, argv);
-    QWebEngineProfile* profile = browserApp.InitializeBrowser(cacheFolder.path());
-    StandinServer standin;
-    if (!standin.Start(0))
+    PageBench bench(argc, argv);
+    if (!bench.Started())
         return 1;
 
     RecordingMessageBox boxes;
@@ -191,32 +144,22 @@ int main(int argc, char** argv)
     NoMainWindow mainWindow;
     HvUnavailableServices services(boxes);
     auto timed = std::make_unique<TimedBridge>(std::make_unique<HvBridge>(
-        profile, HvBridgeSetup{services.Services(),
-                               HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/opt/hv/",
-                                                "/NewInstance:http://127.0.0.1/x"},
-                               HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
-                               [] { return LastCreatedBrowser.data(); }}));
+        &bench.Profile(),
+        HvBridgeSetup{services.Services(),
+                      HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/opt/hv/",
+                                       "/NewInstance:http://127.0.0.1/x"},
+                      HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
+                      [] { return LastCreatedBrowser.data(); }}));
     g_bridge = timed.get();
-    browserApp.SetPromptHandler(std::move(timed));
+    bench.App().SetPromptHandler(std::move(timed));
 
-    const QUrl start(QString::fromStdString(standin.Origin() + "/bridge/frame.html"));
-    int result = 1;
-    {
-        QWidget window;
-        window.resize(1024, 768);
-        HvCefClientView client(browserApp, boxes, HvCefClientOptions{"", start, std::nullopt});
-        QWebEngineView* view = client.CreateBrowser(&window);
-        view->resize(window.size());
-        window.show();
-        g_page = view->page();
-        if (WaitUntil([&] { return g_page->url() == start && !g_page->isLoading(); })) {
-            benchmark::Initialize(&argc, argv);
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            PrintSummary();
-            result = 0;
-        }
-    }
-    browserApp.ShutdownBrowser();
-    return result;
+    const bool ran = bench.RunOnPage("/bridge/frame.html", boxes, [&](QWebEnginePage& page) {
+        g_page = &page;
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        PrintSummary();
+    });
+    bench.App().ShutdownBrowser();
+    return ran ? 0 : 1;
 }

@@ -1,5 +1,8 @@
 #include "gui_harness.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include "bridge/hv_bridge_functions.h"
 
 namespace {
@@ -102,7 +105,7 @@ TEST_F(BridgeGui, WrongCountsAndUnknownNamesGiveUndefinedWithoutEffectOrExceptio
         }
         // A page can send a call of any name straight through prompt(); unknown names do nothing.
         const QString forged = QStringLiteral("prompt(%1, %2)").arg(
-            Literal(kHvBridgePromptMarker), Literal(R"({"n":"deleteEverything","u":"x","a":[]})"));
+            JsLiteral(kHvBridgePromptMarker), JsLiteral(R"({"n":"deleteEverything","u":"x","a":[]})"));
         EXPECT_EQ(CallIn(page, frame, forged), "string:{}");
     }
     QTest::qWait(200); // posted messages would have run by now
@@ -123,8 +126,8 @@ TEST_F(BridgeGui, CallsFromAnUntrustedFrameHaveNoEffect)
     }
     // Not even with a forged calling URL.
     const QString forged = QStringLiteral("prompt(%1, %2)").arg(
-        Literal(kHvBridgePromptMarker),
-        Literal(QString::fromStdString(R"({"n":"print","u":")" + server.Origin() + R"(/bridge/main.html","a":[]})")));
+        JsLiteral(kHvBridgePromptMarker),
+        JsLiteral(QString::fromStdString(R"({"n":"print","u":")" + server.Origin() + R"(/bridge/main.html","a":[]})")));
     EXPECT_EQ(CallIn(page, "evil", forged), "string:{}");
     QTest::qWait(200);
     EXPECT_TRUE(services.calls.empty());

@@ -115,7 +115,7 @@ TEST_F(BridgeGui, ReloadPageLoadsThePageAgainFromTheServer)
     ASSERT_TRUE(WaitUntil([&] { return server.CountRequests("/bridge/main.html") == before + 1; }, 20000));
     EXPECT_TRUE(WaitFor(QStringLiteral("window.pageMark !== undefined && String(pageMark) !== %1 && "
                                        "Object.keys(loads).length === 4")
-                            .arg(Literal(mark))));
+                            .arg(JsLiteral(mark))));
 }
 
 TEST_F(BridgeGui, CombineUrlAgreesWithTheEngine)
@@ -137,7 +137,7 @@ TEST_F(BridgeGui, CombineUrlAgreesWithTheEngine)
     };
     for (const auto& [relative, base] : cases) {
         const QString engine =
-            EvalIn(page, "", QStringLiteral("new URL(%1, %2).href").arg(Literal(relative), Literal(base))).toString();
+            EvalIn(page, "", QStringLiteral("new URL(%1, %2).href").arg(JsLiteral(relative), JsLiteral(base))).toString();
         EXPECT_EQ(CombineUrl(relative, base), engine.toStdString()) << relative << " against " << base;
     }
 }

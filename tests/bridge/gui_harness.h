@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -16,6 +13,7 @@
 
 #include <memory>
 
+#include "../browser/gui_support.h"
 #include "bridge/hv_bridge.h"
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_page.h"
@@ -48,34 +46,8 @@ inline QVariant Eval(QWebEnginePage* page, const QString& script)
     return state->value;
 }
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 // The frame loads the bridge page counted, by frame name, in name order.
 inline const char* kLoadsScript = "JSON.stringify(Object.keys(loads).sort().map(k => [k, loads[k]]))";
-
-// Runs the event loop until `done` holds or a generous bound passes; returns `done()`.
-template <typename Done>
-bool WaitUntil(Done done, int boundMs = 30000)
-{
-    const QDeadlineTimer deadline(boundMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// A JavaScript string literal for `text` (JSON), for test scripts.
-inline QString Literal(const QString& text)
-{
-    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
-}
 
 // Runs `script` inside the iframe with id `frameId` (every frame is reachable: web security is off).
 inline QVariant EvalIn(QWebEnginePage* page, const QString& frameId, const QString& script)
@@ -83,7 +55,7 @@ inline QVariant EvalIn(QWebEnginePage* page, const QString& frameId, const QStri
     if (frameId.isEmpty())
         return Eval(page, script);
     return Eval(page, QStringLiteral("document.getElementById(%1).contentWindow.eval(%2)")
-                          .arg(Literal(frameId), Literal(script)));
+                          .arg(JsLiteral(frameId), JsLiteral(script)));
 }
 
 // Runs `call` (an expression) in a frame; answers "undefined", "string:<value>" or

@@ -9,6 +9,7 @@
 
 #include "../browser/ui_package_writer.h"
 #include "../shell/client_process.h"
+#include "../shell/start_url_standin.h"
 #include "browser/hv_ui_package_urls.h"
 #include "common/hv_build_settings.h"
 #include "standin/standin_server.h"
@@ -46,12 +47,10 @@ bool Reported(const StandinServer& standin, const std::string& query)
 // second one ends itself once it has reported.
 TEST(ProgramBridge, APageReadsTheCommandLineAndStartsASecondClientOnTheResolvedUrl)
 {
-    const QUrl startUrl(HvBuildSettings::kStartUrl);
-    if (startUrl.host() != "127.0.0.1" || startUrl.path() != "/kestrova/navigation_top.html")
-        GTEST_SKIP() << "the start URL setting names no local stand-in: " << HvBuildSettings::kStartUrl;
     StandinServer standin(HV_PROGRAM_WWW);
-    if (!standin.Start(startUrl.port(80)))
-        GTEST_SKIP() << "port " << startUrl.port(80) << " of the start URL is busy (a stand-in of the run command?)";
+    if (const auto whyNot = StartOnStartUrlPort(standin))
+        GTEST_SKIP() << *whyNot;
+    const QUrl startUrl(HvBuildSettings::kStartUrl);
 
     ClientSandbox sandbox;
     const std::string token = "bridge" + std::to_string(::getpid());

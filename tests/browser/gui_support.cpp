@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QWebEnginePage>
 
 #include <memory>
@@ -60,4 +62,10 @@ QVariant RunJs(QWebEnginePage* page, const QString& script)
     });
     WaitUntil([&] { return result->done; });
     return result->value;
+}
+
+QString JsLiteral(const QString& text)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
 }

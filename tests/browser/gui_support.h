@@ -26,6 +26,8 @@ QString StandinUrl(const QString& path);
 bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000);
 // The value of `script` in the page's main frame (null when it does not come back).
 QVariant RunJs(QWebEnginePage* page, const QString& script);
+// A JavaScript string literal of `text` (JSON), for test scripts.
+QString JsLiteral(const QString& text);
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)

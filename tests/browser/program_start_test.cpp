@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "../shell/client_process.h"
+#include "../shell/start_url_standin.h"
 #include "browser/hv_ui_package_urls.h"
 #include "common/hv_build_settings.h"
 #include "standin/standin_server.h"
@@ -20,12 +21,10 @@ constexpr int kSeconds = 90;
 // probe.js in its UI package, and that script reports with this run's token.
 TEST(ProgramStart, ShowsTheStartUrlOfItsSettingsWithTheUiPackageNextToIt)
 {
-    const QUrl startUrl(HvBuildSettings::kStartUrl);
-    if (startUrl.host() != "127.0.0.1" || startUrl.path() != "/kestrova/navigation_top.html")
-        GTEST_SKIP() << "the start URL setting names no local stand-in: " << HvBuildSettings::kStartUrl;
     StandinServer standin(HV_PROGRAM_WWW);
-    if (!standin.Start(startUrl.port(80)))
-        GTEST_SKIP() << "port " << startUrl.port(80) << " of the start URL is busy (a stand-in of the run command?)";
+    if (const auto whyNot = StartOnStartUrlPort(standin))
+        GTEST_SKIP() << *whyNot;
+    const QUrl startUrl(HvBuildSettings::kStartUrl);
 
     ClientSandbox sandbox;
     const std::string token = std::to_string(::getpid());

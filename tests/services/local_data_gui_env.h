@@ -32,7 +32,5 @@ struct LocalDataEnvironment {
 LocalDataEnvironment& Env();
 void SetLocalDataEnvironment(LocalDataEnvironment* environment);
 
-// A JavaScript string literal of `text`.
-QString JsLiteral(const QString& text);
 // The value of `script` evaluated in the frame with id `frameId` of the page's main frame.
 QVariant RunJsInFrame(QWebEnginePage* page, const QString& frameId, const QString& script);

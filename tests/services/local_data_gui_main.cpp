@@ -2,32 +2,21 @@
 // QApplication, as in the program, then the program's services and bridge on its profile.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 
 #include "../browser/gui_support.h"
-#include "bridge/hv_bridge.h"
 #include "browser/hv_cef_client_app.h"
 #include "local_data_gui_env.h"
-#include "platform/testing/fake_process_control.h"
-#include "platform/testing/recording_message_box.h"
 #include "platform/testing/stepping_clock.h"
-#include "shell/hv_client_values.h"
-#include "shell/hv_program_services.h"
+#include "shell/testing/program_bridge_rig.h"
 
 namespace {
 
 LocalDataEnvironment* g_environment = nullptr;
-
-class NoMainWindow : public IHvMainWindow {
-public:
-    void ShowMinimized() override {}
-    void ShowMaximized() override {}
-    void RemoveTrayIcon() override {}
-};
 
 } // namespace
 
@@ -39,12 +28,6 @@ LocalDataEnvironment& Env()
 void SetLocalDataEnvironment(LocalDataEnvironment* environment)
 {
     g_environment = environment;
-}
-
-QString JsLiteral(const QString& text)
-{
-    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
 QVariant RunJsInFrame(QWebEnginePage* page, const QString& frameId, const QString& script)
@@ -70,23 +53,13 @@ int main(int argc, char** argv)
 
     // The program's services and bridge, with the store and the uploads' folders in the temporary
     // folder and the file dialog answered by the tests.
-    HvLocalStore store(folder.filePath("vks.dat").toStdString());
     const std::filesystem::path uploadTemp = folder.filePath("upload-temp").toStdString();
     std::filesystem::create_directory(uploadTemp);
     SteppingClock uploadClock;
-    ScriptedOpenFileDialog dialog;
-    RecordingMessageBox boxes;
-    FakeProcessControl processes;
-    NoMainWindow mainWindow;
-    HvProgramServices services(*profile, boxes, store, dialog, uploadClock, uploadTemp);
-    browserApp.SetBridge(std::make_unique<HvBridge>(
-        profile, HvBridgeSetup{services.Services(),
-                               HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/opt/hv/", ""},
-                               HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
-                               [] { return LastCreatedBrowser.data(); }}));
+    ProgramBridgeRig rig(browserApp, *profile, folder.filePath("vks.dat"), uploadClock, uploadTemp);
 
-    LocalDataEnvironment environment{store, dialog,    services.Cookies(), http, httpOtherPort,
-                                     https, untrusted, boxes,              uploadTemp};
+    LocalDataEnvironment environment{rig.store, rig.dialog,    rig.services.Cookies(), http, httpOtherPort,
+                                     https,     untrusted,     rig.boxes,              uploadTemp};
     SetLocalDataEnvironment(&environment);
 
     const int result = RUN_ALL_TESTS();

@@ -4,10 +4,8 @@
 
 #include <filesystem>
 
-#include <QUrl>
-
 #include "../shell/client_process.h"
-#include "common/hv_build_settings.h"
+#include "../shell/start_url_standin.h"
 #include "standin/standin_server.h"
 
 namespace fs = std::filesystem;
@@ -34,12 +32,9 @@ std::optional<std::string> Report(const StandinServer& standin, const std::strin
 // that does what the client's command line says.
 TEST(ProgramStore, ValueSurvivesARestartFromAnotherWorkingDirectory)
 {
-    const QUrl startUrl(HvBuildSettings::kStartUrl);
-    if (startUrl.host() != "127.0.0.1" || startUrl.path() != "/kestrova/navigation_top.html")
-        GTEST_SKIP() << "the start URL setting names no local stand-in: " << HvBuildSettings::kStartUrl;
     StandinServer standin(HV_PROGRAM_WWW);
-    if (!standin.Start(startUrl.port(80)))
-        GTEST_SKIP() << "port " << startUrl.port(80) << " of the start URL is busy (a stand-in of the run command?)";
+    if (const auto whyNot = StartOnStartUrlPort(standin))
+        GTEST_SKIP() << *whyNot;
     ClientSandbox sandbox;
     const fs::path first = sandbox.Folder() / "first";
     const fs::path second = sandbox.Folder() / "second";
