@@ -1,6 +1,8 @@
 #include "shell/hv_cache_folder.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 std::string CacheFolderPathFor(const ProgramLocation& program)
 {
@@ -20,15 +22,18 @@ bool DeleteFolderTree(const std::string& folder)
 {
     namespace fs = std::filesystem;
     // A browser still running on the folder (the client that restarted this one has not quite ended)
-    // may add entries while they are removed; the removal then finds a folder not empty. Go over it
-    // again a few times before giving up.
-    constexpr int kAttempts = 5;
+    // may add and remove entries while they are removed; the removal then finds a folder not empty or
+    // an entry gone from under it. Go over it again, briefly pausing, before giving up.
+    constexpr int kAttempts = 20;
     std::error_code error;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         error.clear();
         fs::remove_all(folder, error);
-        if (error != std::errc::directory_not_empty)
+        std::error_code statError;
+        if (!error || !fs::exists(fs::symlink_status(folder, statError)))
             break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    return !error && !fs::exists(fs::symlink_status(folder, error));
+    std::error_code statError;
+    return !fs::exists(fs::symlink_status(folder, statError));
 }
