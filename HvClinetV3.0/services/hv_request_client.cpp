@@ -96,13 +96,15 @@ void HvCefRequestClient::Start(const std::string& method, const std::string& url
         return IsHttpUrl(target) && services->isTrustedHost(target);
     };
 
-    QThreadPool::globalInstance()->start([self = shared_from_this(), request = std::move(request)] {
+    QThreadPool::globalInstance()->start([self = shared_from_this(), request = std::move(request)]() mutable {
         std::string reply;
         const int error = NetErrorFromCurlCode(HvCurlClient().Send(request, reply));
-        // The client lives on in this call until its callback has run on the GUI thread.
+        // The client lives on in this call until its callback has run on the GUI thread; the worker
+        // hands over its reference so that the last one is dropped there, not here.
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
-                app, [self, error, reply = std::move(reply)] { self->OnRequestComplete(error, reply); },
+                app,
+                [self = std::move(self), error, reply = std::move(reply)] { self->OnRequestComplete(error, reply); },
                 Qt::QueuedConnection);
     });
 }
