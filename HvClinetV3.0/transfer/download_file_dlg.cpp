@@ -58,12 +58,8 @@ void HvDownloadDialog::showEvent(QShowEvent* event)
 
 void HvDownloadDialog::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape: event->accept(); return;
-    default: QDialog::keyPressEvent(event);
-    }
+    if (!SwallowDismissKey(*event))
+        QDialog::keyPressEvent(event);
 }
 
 void HvDownloadDialog::Transfer()

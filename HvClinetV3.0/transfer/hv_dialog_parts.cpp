@@ -1,6 +1,7 @@
 #include "transfer/hv_dialog_parts.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QWidget>
 
@@ -30,4 +31,14 @@ std::int64_t MonotonicMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool SwallowDismissKey(QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: event.accept(); return true;
+    default: return false;
+    }
 }

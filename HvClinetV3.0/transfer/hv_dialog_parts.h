@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class QKeyEvent;
 class QProgressBar;
 class QWidget;
 struct HvKibBar;
@@ -15,6 +16,10 @@ QRect DialogUnitRect(const QWidget& dialog, int x, int y, int width, int height)
 
 // Shows `bar` on `widget`; the value is held inside the range, as a native progress bar does.
 void ShowKibBar(QProgressBar& widget, const HvKibBar& bar);
+
+// A transfer dialog ends only on its worker's result: true (and the event accepted) for Enter and
+// Escape, which it must ignore.
+bool SwallowDismissKey(QKeyEvent& event);
 
 // Milliseconds of a monotonic clock, for spacing the progress texts.
 std::int64_t MonotonicMs();

@@ -62,12 +62,8 @@ void CUploadFileDlg::showEvent(QShowEvent* event)
 
 void CUploadFileDlg::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape: event->accept(); return;
-    default: QDialog::keyPressEvent(event);
-    }
+    if (!SwallowDismissKey(*event))
+        QDialog::keyPressEvent(event);
 }
 
 void CUploadFileDlg::Transfer()
