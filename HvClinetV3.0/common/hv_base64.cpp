@@ -15,6 +15,19 @@ constexpr std::array<unsigned char, 256> MakeDecodeTable()
 }
 constexpr auto kDecode = MakeDecodeTable();
 
+// The alphabet's values, and 0x80 for every other byte ('=', line breaks, foreign characters):
+// a group of four alphabet characters takes the straight path, anything else the careful one.
+constexpr std::array<unsigned char, 256> MakeFastTable()
+{
+    std::array<unsigned char, 256> table{};
+    for (auto& entry : table)
+        entry = 0x80;
+    for (unsigned char i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = i;
+    return table;
+}
+constexpr auto kFast = MakeFastTable();
+
 unsigned T(char c)
 {
     return kDecode[static_cast<unsigned char>(c)];
@@ -76,6 +89,19 @@ void Base64Decode(const std::string& in, std::string& out)
     char* o = out.data();
     size_t i = 0;
     while (i < n) {
+        if (i + 4 <= n) {
+            const auto* g = reinterpret_cast<const unsigned char*>(in.data() + i);
+            const unsigned a = kFast[g[0]], b = kFast[g[1]], c = kFast[g[2]], d = kFast[g[3]];
+            if (((a | b | c | d) & 0x80) == 0) {
+                const unsigned bits = (a << 18) | (b << 12) | (c << 6) | d;
+                o[0] = static_cast<char>(bits >> 16);
+                o[1] = static_cast<char>(bits >> 8);
+                o[2] = static_cast<char>(bits);
+                o += 3;
+                i += 4;
+                continue;
+            }
+        }
         while (i < n && (in[i] == '\r' || in[i] == '\n'))
             ++i;
         if (i >= n)

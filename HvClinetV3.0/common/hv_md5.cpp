@@ -15,16 +15,23 @@ constexpr std::uint32_t kSine[64] = {
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
 
-constexpr unsigned kShift[64] = {
-    7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-    5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-    4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-    6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21,
-};
-
 inline std::uint32_t RotateLeft(std::uint32_t x, unsigned n)
 {
     return (x << n) | (x >> (32 - n));
+}
+
+// The four round functions, and one step of each round: a = b + ((a + f(b, c, d) + x + t) <<< s).
+inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
+inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (z & (x ^ y)); }
+inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
+inline std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
+
+template <std::uint32_t (*Round)(std::uint32_t, std::uint32_t, std::uint32_t), unsigned s>
+inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
+                 std::uint32_t t)
+{
+    // The newest word b arrives last: everything that does not need it is summed first.
+    a = b + RotateLeft(a + (x + t) + Round(b, c, d), s);
 }
 
 } // namespace
@@ -101,21 +108,78 @@ void HvMd5::Transform(const unsigned char block[64])
         x[i] = block[4 * i] | (block[4 * i + 1] << 8) | (block[4 * i + 2] << 16) |
                (static_cast<std::uint32_t>(block[4 * i + 3]) << 24);
     std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-    for (unsigned i = 0; i < 64; ++i) {
-        std::uint32_t f;
-        unsigned g;
-        switch (i / 16) {
-        case 0: f = (b & c) | (~b & d); g = i; break;
-        case 1: f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
-        case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
-        default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
-        }
-        const std::uint32_t next = d;
-        d = c;
-        c = b;
-        b = b + RotateLeft(a + f + kSine[i] + x[g], kShift[i]);
-        a = next;
-    }
+    const std::uint32_t* t = kSine;
+
+    // The 64 steps written out: with constant shifts and message indices the compiler keeps all
+    // four words in registers, which a loop over tables does not allow.
+    Step<F, 7>(a, b, c, d, x[0], t[0]);
+    Step<F, 12>(d, a, b, c, x[1], t[1]);
+    Step<F, 17>(c, d, a, b, x[2], t[2]);
+    Step<F, 22>(b, c, d, a, x[3], t[3]);
+    Step<F, 7>(a, b, c, d, x[4], t[4]);
+    Step<F, 12>(d, a, b, c, x[5], t[5]);
+    Step<F, 17>(c, d, a, b, x[6], t[6]);
+    Step<F, 22>(b, c, d, a, x[7], t[7]);
+    Step<F, 7>(a, b, c, d, x[8], t[8]);
+    Step<F, 12>(d, a, b, c, x[9], t[9]);
+    Step<F, 17>(c, d, a, b, x[10], t[10]);
+    Step<F, 22>(b, c, d, a, x[11], t[11]);
+    Step<F, 7>(a, b, c, d, x[12], t[12]);
+    Step<F, 12>(d, a, b, c, x[13], t[13]);
+    Step<F, 17>(c, d, a, b, x[14], t[14]);
+    Step<F, 22>(b, c, d, a, x[15], t[15]);
+
+    Step<G, 5>(a, b, c, d, x[1], t[16]);
+    Step<G, 9>(d, a, b, c, x[6], t[17]);
+    Step<G, 14>(c, d, a, b, x[11], t[18]);
+    Step<G, 20>(b, c, d, a, x[0], t[19]);
+    Step<G, 5>(a, b, c, d, x[5], t[20]);
+    Step<G, 9>(d, a, b, c, x[10], t[21]);
+    Step<G, 14>(c, d, a, b, x[15], t[22]);
+    Step<G, 20>(b, c, d, a, x[4], t[23]);
+    Step<G, 5>(a, b, c, d, x[9], t[24]);
+    Step<G, 9>(d, a, b, c, x[14], t[25]);
+    Step<G, 14>(c, d, a, b, x[3], t[26]);
+    Step<G, 20>(b, c, d, a, x[8], t[27]);
+    Step<G, 5>(a, b, c, d, x[13], t[28]);
+    Step<G, 9>(d, a, b, c, x[2], t[29]);
+    Step<G, 14>(c, d, a, b, x[7], t[30]);
+    Step<G, 20>(b, c, d, a, x[12], t[31]);
+
+    Step<H, 4>(a, b, c, d, x[5], t[32]);
+    Step<H, 11>(d, a, b, c, x[8], t[33]);
+    Step<H, 16>(c, d, a, b, x[11], t[34]);
+    Step<H, 23>(b, c, d, a, x[14], t[35]);
+    Step<H, 4>(a, b, c, d, x[1], t[36]);
+    Step<H, 11>(d, a, b, c, x[4], t[37]);
+    Step<H, 16>(c, d, a, b, x[7], t[38]);
+    Step<H, 23>(b, c, d, a, x[10], t[39]);
+    Step<H, 4>(a, b, c, d, x[13], t[40]);
+    Step<H, 11>(d, a, b, c, x[0], t[41]);
+    Step<H, 16>(c, d, a, b, x[3], t[42]);
+    Step<H, 23>(b, c, d, a, x[6], t[43]);
+    Step<H, 4>(a, b, c, d, x[9], t[44]);
+    Step<H, 11>(d, a, b, c, x[12], t[45]);
+    Step<H, 16>(c, d, a, b, x[15], t[46]);
+    Step<H, 23>(b, c, d, a, x[2], t[47]);
+
+    Step<I, 6>(a, b, c, d, x[0], t[48]);
+    Step<I, 10>(d, a, b, c, x[7], t[49]);
+    Step<I, 15>(c, d, a, b, x[14], t[50]);
+    Step<I, 21>(b, c, d, a, x[5], t[51]);
+    Step<I, 6>(a, b, c, d, x[12], t[52]);
+    Step<I, 10>(d, a, b, c, x[3], t[53]);
+    Step<I, 15>(c, d, a, b, x[10], t[54]);
+    Step<I, 21>(b, c, d, a, x[1], t[55]);
+    Step<I, 6>(a, b, c, d, x[8], t[56]);
+    Step<I, 10>(d, a, b, c, x[15], t[57]);
+    Step<I, 15>(c, d, a, b, x[6], t[58]);
+    Step<I, 21>(b, c, d, a, x[13], t[59]);
+    Step<I, 6>(a, b, c, d, x[4], t[60]);
+    Step<I, 10>(d, a, b, c, x[11], t[61]);
+    Step<I, 15>(c, d, a, b, x[2], t[62]);
+    Step<I, 21>(b, c, d, a, x[9], t[63]);
+
     m_state[0] += a;
     m_state[1] += b;
     m_state[2] += c;
