@@ -16,6 +16,14 @@ namespace {
 constexpr int kKeys = 64;
 const std::string kValue(200, 'v'); // a typical small page value
 
+// A value that differs from the one stored before, so that every set writes a page and commits
+// for real (setting the same bytes again lets SQLite skip the write).
+const std::string& NextValue(std::string& value, size_t i)
+{
+    value.replace(0, 20, std::to_string(i).append(20, ' ').substr(0, 20));
+    return value;
+}
+
 // Store keys as the bridge makes them: 32 hexadecimal digits.
 const std::vector<std::string>& Keys()
 {
@@ -84,9 +92,12 @@ private:
 template <typename Store>
 void RunSets(benchmark::State& state, Store& store)
 {
+    std::string value = kValue;
     size_t i = 0;
-    for (auto _ : state)
-        store.Set(Keys()[i++ % kKeys], kValue);
+    for (auto _ : state) {
+        store.Set(Keys()[i % kKeys], NextValue(value, i));
+        ++i;
+    }
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -125,10 +136,11 @@ void BM_SqliteGet(benchmark::State& state)
     RunGets(state, store);
 }
 
-BENCHMARK(BM_HvStoreSet);
-BENCHMARK(BM_SqliteSet);
-BENCHMARK(BM_HvStoreGet);
-BENCHMARK(BM_SqliteGet);
+// Real time: a durable commit waits for the disk, which CPU time does not show.
+BENCHMARK(BM_HvStoreSet)->UseRealTime();
+BENCHMARK(BM_SqliteSet)->UseRealTime();
+BENCHMARK(BM_HvStoreGet)->UseRealTime();
+BENCHMARK(BM_SqliteGet)->UseRealTime();
 
 } // namespace
 
