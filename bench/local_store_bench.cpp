@@ -147,7 +147,8 @@ BENCHMARK(BM_SqliteGet)->UseRealTime();
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"StoreSet", "BM_HvStoreSet", "BM_SqliteSet"}, {"StoreGet", "BM_HvStoreGet", "BM_SqliteGet"}},
+    RatioReporter reporter({{"StoreSet", "BM_HvStoreSet/real_time", "BM_SqliteSet/real_time"},
+                            {"StoreGet", "BM_HvStoreGet/real_time", "BM_SqliteGet/real_time"}},
                            "items_per_second", "bare SQLite");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
