@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,29 +43,37 @@ fs::path UploadFile(std::int64_t bytes)
     return path;
 }
 
-// One iteration runs ours and curl on the same transfer, in turn, so that they share the machine's
-// state alike.
+// One iteration runs ours and curl on the same transfer, one after the other, and the one that goes
+// first alternates, so that neither always meets a warmer or a busier machine. The ratio is the
+// median of the pairs' ratios, with the lowest and highest pair beside it.
 void Compare(benchmark::State& state, const std::vector<std::string>& ours, const std::vector<std::string>& curl,
              const fs::path& output)
 {
-    std::map<std::string, std::vector<double>> seconds;
     std::map<std::string, double> peak;
+    std::vector<double> pairRatios;
+    bool oursFirst = true;
     for (auto _ : state) {
-        for (const auto& [name, args] : {std::pair{"ours", ours}, std::pair{"curl", curl}}) {
+        std::map<std::string, double> seconds;
+        const auto order = oursFirst ? std::vector{std::pair{"ours", ours}, std::pair{"curl", curl}}
+                                     : std::vector{std::pair{"curl", curl}, std::pair{"ours", ours}};
+        oursFirst = !oursFirst;
+        for (const auto& [name, args] : order) {
             const ChildOutcome outcome = RunChild(args);
             fs::remove(output); // dirty pages of an unlinked file are dropped, not written back
             if (!outcome.ok) {
                 state.SkipWithError((std::string(name) + " failed").c_str());
                 return;
             }
-            seconds[name].push_back(outcome.seconds);
+            seconds[name] = outcome.seconds;
             peak[name] = std::max(peak[name], outcome.maxRssMiB);
             if (std::string(name) == "ours")
                 state.SetIterationTime(outcome.seconds);
         }
+        pairRatios.push_back(seconds["curl"] / seconds["ours"]); // throughput: the inverse of the time ratio
     }
-    // Throughput ratio: the inverse of the time ratio; medians, so that one disturbed run does not decide.
-    state.counters["ours/curl"] = Median(seconds["curl"]) / Median(seconds["ours"]);
+    state.counters["ours/curl"] = Median(pairRatios);
+    state.counters["lowest"] = *std::min_element(pairRatios.begin(), pairRatios.end());
+    state.counters["highest"] = *std::max_element(pairRatios.begin(), pairRatios.end());
     state.counters["peakMiB_ours"] = peak["ours"];
     state.counters["peakMiB_curl"] = peak["curl"];
     state.SetBytesProcessed(state.iterations() * state.range(0) * (1 << 20));
@@ -81,13 +90,16 @@ void BM_Download(benchmark::State& state)
 void BM_Upload(benchmark::State& state)
 {
     const std::string input = UploadFile(state.range(0) << 20).string();
-    const std::string url = g_origin + "/transfer/upload";
+    const std::string url = g_origin + "/transfer/upload?reply=sizes";
     Compare(state, {g_self.string(), "--upload", url, input},
             {"curl", "-s", "-f", "-o", "/dev/null", "-F", "file=@" + input, url}, g_dir / "none");
 }
 
-BENCHMARK(BM_Download)->Arg(64)->Arg(1024)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Upload)->Arg(64)->Arg(1024)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// Enough pairs that the median can tell 0.95 from 1: single pairs spread by a fifth on a busy machine.
+BENCHMARK(BM_Download)->Arg(64)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Download)->Arg(1024)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Upload)->Arg(64)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Upload)->Arg(1024)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Starts the stand-in and reads its origin from the line it prints.
 pid_t StartStandin()

@@ -125,6 +125,12 @@ void UploadReply(const std::string& kind, const std::vector<UploadedPart>& parts
     if (kind == "caps")
         return response.set_content(R"({"success":"OK"})", "application/json");
     std::string partsJson;
+    if (kind == "sizes") {
+        for (const UploadedPart& part : parts)
+            partsJson += (partsJson.empty() ? "" : ",") + std::string("{\"name\":") + JsonText(part.name) +
+                         ",\"size\":" + std::to_string(part.size) + "}";
+        return response.set_content(R"({"success":"ok","parts":[)" + partsJson + "]}", "application/json");
+    }
     for (const UploadedPart& part : parts) {
         char fnv[17];
         std::snprintf(fnv, sizeof fnv, "%016llx", static_cast<unsigned long long>(part.fnv));
@@ -229,6 +235,8 @@ void AddTransferRoutes(StandinServer& server)
     http.Post("/transfer/upload", [gates](const httplib::Request& request, httplib::Response& response,
                                           const httplib::ContentReader& reader) {
         std::vector<UploadedPart> parts;
+        // "?reply=sizes" keeps only the sizes: a receiver that costs next to nothing, for throughput runs.
+        const bool digest = request.get_param_value("reply") != "sizes";
         if (request.is_multipart_form_data()) {
             reader(
                 [&](const httplib::MultipartFormData& header) {
@@ -237,7 +245,8 @@ void AddTransferRoutes(StandinServer& server)
                 },
                 [&](const char* data, std::size_t length) {
                     parts.back().size += length;
-                    parts.back().fnv = StandinFnv1a(std::string_view(data, length), parts.back().fnv);
+                    if (digest)
+                        parts.back().fnv = StandinFnv1a(std::string_view(data, length), parts.back().fnv);
                     return true;
                 });
         } else {
