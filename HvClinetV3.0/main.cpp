@@ -1,6 +1,6 @@
 // The client program: picks the platform services once and runs the application object.
 
-#include "platform/auto_answer_message_box.h"
+#include "common/hv_build_settings.h"
 #include "platform/clock.h"
 #include "platform/process_control.h"
 #include "platform/program_location.h"
@@ -10,16 +10,14 @@
 
 int main(int argc, char* argv[])
 {
-    QtMessageBox qtBoxes;
-    AutoAnswerMessageBox autoAnswerBoxes;
+    QtMessageBox boxes;
     LinuxProcessControl processControl;
     FlockSingleInstanceLock instanceLock(FlockSingleInstanceLock::UserRuntimeFolder());
     SystemClock clock;
 
     CHvClinetV20App app(argc, argv,
-                        HvShellServices{AutoAnswerMessageBox::Requested() ? static_cast<IMessageBox&>(autoAnswerBoxes)
-                                                                          : static_cast<IMessageBox&>(qtBoxes),
-                                        processControl, instanceLock, clock, ProgramLocation::Current(),
-                                        [&qtBoxes](QWidget* mainWindow) { qtBoxes.SetMainWindow(mainWindow); }});
+                        HvShellServices{boxes, processControl, instanceLock, clock, ProgramLocation::Current(),
+                                        HvBuildSettings::kStartUrl,
+                                        [&boxes](QWidget* mainWindow) { boxes.SetMainWindow(mainWindow); }});
     return app.Run();
 }

@@ -18,24 +18,27 @@
 
 #include "bridge/hv_unavailable_services.h"
 #include "page_bench.h"
-#include "shell/testing/program_bridge_rig.h"
+#include "platform/clock.h"
+#include "support/program_bridge_rig.h"
 
 namespace {
 
 // The program's bridge, with the arrival time of every call it answers.
-class TimedBridge final : public IHvPromptHandler {
+// The assembly's bridge, with the arrival time of each call.
+class TimedBridge final : public IHvBrowserBridge {
 public:
-    explicit TimedBridge(std::unique_ptr<HvBridge> bridge) : m_bridge(std::move(bridge)) {}
+    explicit TimedBridge(HvBridge& bridge) : m_bridge(bridge) {}
     std::optional<QString> HandlePrompt(QWebEnginePage* page, const QUrl& origin, const QString& message,
                                         const QString& defaultValue) override
     {
         arrivals.push_back(std::chrono::steady_clock::now());
-        return m_bridge->HandlePrompt(page, origin, message, defaultValue);
+        return m_bridge.HandlePrompt(page, origin, message, defaultValue);
     }
+    void AttachBrowser(QWebEngineView* view) override { m_bridge.AttachBrowser(view); }
     std::vector<std::chrono::steady_clock::time_point> arrivals;
 
 private:
-    std::unique_ptr<HvBridge> m_bridge;
+    HvBridge& m_bridge;
 };
 
 QWebEnginePage* g_page = nullptr;
@@ -139,21 +142,17 @@ int main(int argc, char** argv)
     if (!bench.Started())
         return 1;
 
-    RecordingMessageBox boxes;
-    FakeProcessControl processes;
-    NoMainWindow mainWindow;
-    HvUnavailableServices services(boxes);
-    auto timed = std::make_unique<TimedBridge>(std::make_unique<HvBridge>(
-        &bench.Profile(),
-        HvBridgeSetup{services.Services(),
-                      HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/opt/hv/",
-                                       "/NewInstance:http://127.0.0.1/x"},
-                      HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
-                      [] { return LastCreatedBrowser.data(); }}));
-    g_bridge = timed.get();
-    bench.App().SetPromptHandler(std::move(timed));
+    // The services the client does not have yet answer every call, as in the program.
+    RecordingMessageBox unavailableBoxes;
+    HvUnavailableServices services(unavailableBoxes);
+    SystemClock clock;
+    ProgramBridgeRig rig(bench.App(), bench.Profile(), bench.FilePath("vks.dat"), clock, bench.Folder().toStdString(),
+                         {.services = services.Services(), .commandLine = "/NewInstance:http://127.0.0.1/x"});
+    TimedBridge timed(rig.assembly.Bridge());
+    g_bridge = &timed;
+    bench.App().SetBridge(&timed);
 
-    const bool ran = bench.RunOnPage("/bridge/frame.html", boxes, [&](QWebEnginePage& page) {
+    const bool ran = bench.RunOnPage("/bridge/frame.html", rig.boxes, [&](QWebEnginePage& page) {
         g_page = &page;
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

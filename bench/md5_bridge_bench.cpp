@@ -12,7 +12,7 @@
 #include "page_bench.h"
 #include "platform/clock.h"
 #include "ratio_reporter.h"
-#include "shell/testing/program_bridge_rig.h"
+#include "support/program_bridge_rig.h"
 
 namespace {
 

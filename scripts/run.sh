@@ -27,10 +27,12 @@ if [ -z "${DISPLAY:-}" ]; then
   pids+=($!)
   sleep 1 # with a client connected, the server keeps the root window's properties
   xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1280, 776"
-  (sleep 8 && import -window root build/screenshot.png && echo "screenshot: build/screenshot.png") &
+  (sleep 8 && import -window root "$PWD/build/screenshot.png" && echo "screenshot: build/screenshot.png") &
   pids+=($!)
 fi
 
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
-build/HvClinetV3.0/HvClinetV3.0 "$@"
+# From its own folder, where it keeps its log, as when it is installed.
+program=$PWD/build/HvClinetV3.0/HvClinetV3.0
+(cd "$(dirname "$program")" && "$program" "$@")

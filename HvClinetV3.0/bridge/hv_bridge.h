@@ -1,8 +1,8 @@
 #pragma once
 // The program's bridge: the window binding in the browser profile, the one dispatcher of the
 // process, and what every browser needs of the bridge (its page's full-screen requests, the keys of
-// its view). The browser application object owns it and offers it every prompt(); the browser
-// client attaches each browser it creates.
+// its view). The client's assembly owns it and lends it to the browser application object, which
+// offers it every prompt(); the browser client attaches each browser it creates.
 //
 // GUI thread. Made once the profile exists; must go before the profile does.
 
@@ -26,12 +26,12 @@ struct HvBridgeSetup {
     HvBridgeServices services;
     HvBridgePlatform platform;
     HvWindowValues windowValues;
-    // The page of the browser created last (LastCreatedBrowser), or null.
+    // The page of the browser created last (the browser client keeps it), or null.
     std::function<QWebEnginePage*()> lastCreatedBrowser;
     HvTrustedOrigins origins = HvTrustedOrigins::Compiled();
 };
 
-class HvBridge final : public IHvPromptHandler {
+class HvBridge final : public IHvBrowserBridge {
 public:
     HvBridge(QWebEngineProfile* profile, HvBridgeSetup setup);
     ~HvBridge() override;
@@ -42,7 +42,7 @@ public:
                                         const QString& defaultValue) override;
 
     // A new browser: its page may switch full screen, its view's keys are watched.
-    void AttachBrowser(QWebEngineView* view);
+    void AttachBrowser(QWebEngineView* view) override;
 
 private:
     QPointer<QWebEngineProfile> m_profile;

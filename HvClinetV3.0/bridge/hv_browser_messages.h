@@ -14,7 +14,7 @@ class QWebEnginePage;
 
 class HvBrowserMessages : public QObject {
 public:
-    // `lastCreatedBrowser` gives the page created last (LastCreatedBrowser), or null.
+    // `lastCreatedBrowser` gives the page created last (the browser client keeps it), or null.
     HvBrowserMessages(HvFullScreen& fullScreen, std::function<QWebEnginePage*()> lastCreatedBrowser);
 
     // Queues the message from `sender` for HandleProcessMessage.

@@ -55,12 +55,6 @@ bool IsTrustedHost(std::string_view url, const std::vector<std::string>& entries
     return false;
 }
 
-bool IsTrustedHost(std::string_view url)
-{
-    static const std::vector<std::string> entries = CompiledTrustedHosts();
-    return IsTrustedHost(url, entries);
-}
-
 std::vector<std::string> CompiledTrustedHosts()
 {
     std::vector<std::string> entries;

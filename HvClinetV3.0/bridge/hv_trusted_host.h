@@ -15,8 +15,6 @@
 class QUrl;
 
 bool IsTrustedHost(std::string_view url, const std::vector<std::string>& entries);
-// The same against the compiled-in trusted-host list.
-bool IsTrustedHost(std::string_view url);
 
 // The compiled-in list, split at ';'.
 std::vector<std::string> CompiledTrustedHosts();

@@ -69,21 +69,9 @@ QWebEngineProfile* HvCefClientApp::InitializeBrowser(const QString& cacheFolder)
     return m_profile.get();
 }
 
-void HvCefClientApp::SetBridge(std::unique_ptr<HvBridge> bridge)
-{
-    m_bridge = bridge.get();
-    m_promptHandler = std::move(bridge);
-}
-
-void HvCefClientApp::SetPromptHandler(std::unique_ptr<IHvPromptHandler> handler)
-{
-    m_bridge = nullptr;
-    m_promptHandler = std::move(handler);
-}
-
 void HvCefClientApp::ShutdownBrowser()
 {
-    SetPromptHandler(nullptr);
+    m_bridge = nullptr;
     m_profile.reset();
     m_schemeFactory.reset();
 }

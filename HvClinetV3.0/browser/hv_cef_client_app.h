@@ -5,8 +5,8 @@
 //  - InitializeBrowser, once the QApplication exists: the one profile, its storage in the cache
 //    folder, the browser settings (web security off, file URLs with universal access, full screen
 //    allowed) and the "virero" scheme.
-//  - It owns the one native-call handler of the process (the bridge's dispatcher); every page offers
-//    each prompt() to it first.
+//  - It holds the one bridge of the process (lent by the client's assembly); every page offers each
+//    prompt() to it first, and each new browser is attached to it.
 //
 // Owned by the program's application object for the whole run; GUI thread only. ShutdownBrowser
 // must run after the last page is gone and before the QApplication is destroyed.
@@ -15,7 +15,6 @@
 
 #include <memory>
 
-#include "bridge/hv_bridge.h"
 #include "bridge/hv_prompt_handler.h"
 
 class HvCefSchemeHandlerFactory;
@@ -36,19 +35,15 @@ public:
     // The "virero" scheme: the start sequence registers the welcome page here.
     HvCefSchemeHandlerFactory& SchemeHandlerFactory() const { return *m_schemeFactory; }
 
-    // The bridge with its dispatcher, set once the profile exists; null until then (prompts then go
-    // to the engine's own dialog). It goes with the browser, before the profile.
-    void SetBridge(std::unique_ptr<HvBridge> bridge);
-    HvBridge* Bridge() const { return m_bridge; }
-    // Tests put a handler of their own in the bridge's place.
-    void SetPromptHandler(std::unique_ptr<IHvPromptHandler> handler);
-    IHvPromptHandler* PromptHandler() const { return m_promptHandler.get(); }
+    // The bridge, lent once the profile exists and taken back (null) before it goes; while there is
+    // none, prompts go to the engine's own dialog.
+    void SetBridge(IHvBrowserBridge* bridge) { m_bridge = bridge; }
+    IHvBrowserBridge* Bridge() const { return m_bridge; }
 
 private:
     static void RegisterSchemes();
 
     std::unique_ptr<HvCefSchemeHandlerFactory> m_schemeFactory;
     std::unique_ptr<QWebEngineProfile> m_profile;
-    std::unique_ptr<IHvPromptHandler> m_promptHandler;
-    HvBridge* m_bridge = nullptr; // m_promptHandler, when that is the bridge
+    IHvBrowserBridge* m_bridge = nullptr;
 };

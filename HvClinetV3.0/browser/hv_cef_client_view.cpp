@@ -1,5 +1,6 @@
 #include "browser/hv_cef_client_view.h"
 
+#include "bridge/hv_prompt_handler.h"
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_page.h"
 #include "browser/hv_cef_scheme_handler_factory.h"
@@ -7,7 +8,6 @@
 #include "browser/hv_page_scripts.h"
 #include "browser/hv_ui_package_urls.h"
 #include "platform/message_box.h"
-#include "shell/hv_client_values.h"
 
 #include <QApplication>
 #include <QFile>
@@ -76,7 +76,7 @@ HvCefClientPage* HvCefClientView::GetBrowser() const
 
 IHvPromptHandler* HvCefClientView::PromptHandler() const
 {
-    return m_app.PromptHandler();
+    return m_app.Bridge();
 }
 
 QWebEngineView* HvCefClientView::CreateBrowser(QWidget* parent)
@@ -92,12 +92,12 @@ QWebEngineView* HvCefClientView::CreateBrowser(QWidget* parent)
 
 void HvCefClientView::OnAfterCreated(HvCefClientPage& page)
 {
-    LastCreatedBrowser = &page;
+    m_lastCreatedBrowser = &page;
     if (!page.IsPopup() && !m_mainBrowser)
         m_mainBrowser = &page;
     if (QWebEngineView* view = QWebEngineView::forPage(&page)) {
         view->setWindowIcon(QApplication::windowIcon());
-        if (HvBridge* bridge = m_app.Bridge())
+        if (IHvBrowserBridge* bridge = m_app.Bridge())
             bridge->AttachBrowser(view);
         view->setFocus();
     }
@@ -112,8 +112,8 @@ void HvCefClientView::OnBeforePopup(QWebEngineNewWindowRequest& request, const Q
         return;
     }
     // The page shows web targets itself; the request is left unanswered, so no window opens.
-    // A closed LastCreatedBrowser hands the callback to the main browser rather than losing it.
-    QWebEnginePage* target = LastCreatedBrowser ? LastCreatedBrowser.data() : m_mainBrowser.data();
+    // A closed last created browser hands the callback to the main browser rather than losing it.
+    QWebEnginePage* target = m_lastCreatedBrowser ? m_lastCreatedBrowser.data() : m_mainBrowser.data();
     if (target)
         target->runJavaScript(QString::fromStdString(WindowPopupScript(url, name)));
 }

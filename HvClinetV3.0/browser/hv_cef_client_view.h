@@ -1,7 +1,6 @@
 #pragma once
 // The browser client: one object for the main browser and every popup window it opens. It holds
-// the UI package, knows which browser is the main one (set once) and updates LastCreatedBrowser at
-// every creation; it decides navigations, popups, the start sequence, titles and page dialogs (the
+// the UI package, knows which browser is the main one (set once) and which was created last; it decides navigations, popups, the start sequence, titles and page dialogs (the
 // rules are the pure functions of hv_navigation.h and hv_page_scripts.h).
 //
 // Created once by the main window after HvCefClientApp::InitializeBrowser, on the GUI thread, where
@@ -11,6 +10,7 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineScript>
 
 #include <optional>
@@ -52,6 +52,9 @@ public:
     // The main browser; null before CreateBrowser.
     HvCefClientPage* GetBrowser() const;
     const HvUiPackage& UiPackage() const { return m_package; }
+    // The page of the browser created last; replaced at every creation, never cleared on purpose. It
+    // turns null by itself once that page is destroyed.
+    QWebEnginePage* LastCreatedBrowser() const { return m_lastCreatedBrowser; }
 
     // What the pages need from the client.
     QWebEngineProfile* Profile() const;
@@ -79,6 +82,7 @@ private:
     HvUiPackageSchemeHandler m_packageScheme;
     QWebEngineScript m_popupNameScript;
     QPointer<HvCefClientPage> m_mainBrowser;
+    QPointer<QWebEnginePage> m_lastCreatedBrowser;
     QPointer<QWebEngineView> m_mainView;
     std::vector<QPointer<QWebEngineView>> m_popupWindows;
     // The start sequence runs at the first load end only (one client per process).

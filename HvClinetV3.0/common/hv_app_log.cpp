@@ -4,9 +4,3 @@ HvAppLog::HvAppLog()
     : m_stream("./app.log", std::ios::out | std::ios::app)
 {
 }
-
-HvAppLog& HvAppLog::Instance()
-{
-    static HvAppLog* instance = new HvAppLog; // lives until the process ends
-    return *instance;
-}

@@ -36,11 +36,9 @@ struct StatementReset {
 
 } // namespace
 
-HvLocalStore& HvLocalStore::Instance()
+std::string HvLocalStore::PathNextTo(const ProgramLocation& program)
 {
-    // Never destroyed: the process usually ends without running static destructors anyway.
-    static HvLocalStore* const store = new HvLocalStore(ProgramLocation::Current().folder + kFileName);
-    return *store;
+    return program.folder + kFileName;
 }
 
 HvLocalStore::HvLocalStore(std::string path) : m_path(std::move(path)) {}

@@ -6,12 +6,12 @@
 // at any moment. Another client instance may use the same file at the same time: a locked file is
 // waited for (busy timeout) rather than failed.
 //
-// Lives on the GUI thread; the process-wide instance (Instance) is never destroyed. Other instances
-// are owned by whoever makes them (tests, benchmarks).
+// Lives on the GUI thread; owned by whoever makes it (the client's assembly, tests, benchmarks).
 
 #include <string>
 #include <string_view>
 
+struct ProgramLocation;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -20,8 +20,8 @@ public:
     // The store file lies next to the program, whatever the working directory is.
     static constexpr const char* kFileName = "vks.dat";
 
-    // The process-wide store at <program folder>/vks.dat, opened on first use.
-    static HvLocalStore& Instance();
+    // The program's store: <program folder>/vks.dat.
+    static std::string PathNextTo(const ProgramLocation& program);
 
     // A store at `path`; nothing is opened before the first Get or Set.
     explicit HvLocalStore(std::string path);

@@ -7,13 +7,15 @@
 #include <filesystem>
 #include <thread>
 
+#include "bridge/hv_trusted_host.h"
 #include "common/hv_build_settings.h"
+#include "common/hv_client_values.h"
+#include "platform/parent_watchdog.h"
 #include "services/hv_local_store.h"
 #include "shell/hv_cache_folder.h"
-#include "shell/hv_client_values.h"
+#include "shell/hv_client_assembly.h"
 #include "shell/hv_clinet_dlg.h"
 #include "shell/hv_delete_shell_item.h"
-#include "shell/hv_parent_watchdog.h"
 
 namespace {
 
@@ -56,8 +58,8 @@ void CHvClinetV20App::InitInstance()
     if (IsRegistrationRun(m_commandLine))
         return;
 
-    CacheFolderPath = CacheFolderPathFor(m_services.program);
-    EnsureCacheFolder(CacheFolderPath);
+    m_cacheFolder = CacheFolderPathFor(m_services.program);
+    EnsureCacheFolder(m_cacheFolder);
 
     if (m_commandLine.subProcess) {
         // A browser sub-process has no work of its own here (Qt WebEngine brings its own helper
@@ -73,7 +75,7 @@ void CHvClinetV20App::InitInstance()
 
     if (m_commandLine.clearCache)
         ClearCacheFolder();
-    EnsureCacheFolder(CacheFolderPath);
+    EnsureCacheFolder(m_cacheFolder);
 
     // The lock is taken after the cache was cleared: a client restarting itself with "/clearCache"
     // has ended by the time the new one gets here.
@@ -84,22 +86,56 @@ void CHvClinetV20App::InitInstance()
         return;
     }
 
-    CHvClinetV20Dlg dialog(m_services.processControl, m_services.program, CacheFolderPath,
-                           [this](CHvClinetV20Dlg* mainWindow) { return CreateBrowserView(mainWindow); });
+    RunClient();
+}
+
+void CHvClinetV20App::RunClient()
+{
+    QWebEngineProfile* profile = m_browserApp->InitializeBrowser(QString::fromStdString(m_cacheFolder));
+    std::error_code noTempFolder; // an upload then cannot make its private folder
+    CHvClinetV20Dlg* dialog = nullptr;
+    HvClientAssembly client(
+        *m_browserApp, *profile,
+        HvClientParts{
+            .boxes = m_services.messageBox,
+            .processes = m_services.processControl,
+            .clock = m_services.clock,
+            .openFileDialog = m_openFileDialog,
+            .program = m_services.program,
+            .commandLine = m_commandLine.text,
+            .storeFile = HvLocalStore::PathNextTo(m_services.program),
+            .tempFolder = std::filesystem::temp_directory_path(noTempFolder),
+            .startUrl = m_services.startUrl,
+            .trustedHosts = CompiledTrustedHosts(),
+            .client = HvCefClientOptions{m_services.program.folder + "extui.dat",
+                                         QUrl(QString::fromStdString(m_services.startUrl)),
+                                         m_commandLine.newInstance ? std::optional(m_commandLine.newInstanceUrl)
+                                                                   : std::nullopt},
+            .mainWindow =
+                [&](HvCefClientView& browserClient) {
+                    m_log = std::make_unique<HvAppLog>();
+                    // The main browser on "about:blank"; its first load end loads the start URL.
+                    auto window = std::make_unique<CHvClinetV20Dlg>(
+                        m_services.processControl, m_services.program, m_cacheFolder,
+                        [&browserClient](CHvClinetV20Dlg* parent) { return browserClient.CreateBrowser(parent); });
+                    dialog = window.get();
+                    return window;
+                },
+            .services = std::nullopt,
+        });
     // Start-up waits here until the main window ends. Not QDialog::exec(): a modal dialog would block
     // the input of the tray icon, which is a window of its own.
     if (m_services.mainWindowCreated)
-        m_services.mainWindowCreated(&dialog);
+        m_services.mainWindowCreated(dialog);
     QEventLoop untilEnded;
-    QObject::connect(&dialog, &QDialog::finished, &untilEnded, &QEventLoop::quit);
-    dialog.show();
+    QObject::connect(dialog, &QDialog::finished, &untilEnded, &QEventLoop::quit);
+    dialog->show();
     untilEnded.exec();
 }
 
 int CHvClinetV20App::ExitInstance()
 {
-    // Orderly browser shutdown: the pages went with the main window, now the client and the profile.
-    m_client.reset();
+    // Orderly browser shutdown: the client went with RunClient, now the profile.
     if (m_browserApp)
         m_browserApp->ShutdownBrowser();
     return 0;
@@ -108,31 +144,9 @@ int CHvClinetV20App::ExitInstance()
 void CHvClinetV20App::ClearCacheFolder()
 {
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(CacheFolderPath, error)))
+    if (!std::filesystem::exists(std::filesystem::symlink_status(m_cacheFolder, error)))
         return;
-    if (DeleteShellItem(CacheFolderPath))
+    if (DeleteShellItem(m_cacheFolder))
         m_services.messageBox.Show(
             {"缓存数据已经清理完成！", kSystemCaption, MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
-}
-
-QWidget* CHvClinetV20App::CreateBrowserView(CHvClinetV20Dlg* mainWindow)
-{
-    QWebEngineProfile* profile = m_browserApp->InitializeBrowser(QString::fromStdString(CacheFolderPath));
-    std::error_code noTempFolder; // an upload then cannot make its private folder
-    m_programServices = std::make_unique<HvProgramServices>(*profile, m_services.messageBox, HvLocalStore::Instance(),
-                                                            m_openFileDialog, m_services.clock,
-                                                            std::filesystem::temp_directory_path(noTempFolder));
-    m_browserApp->SetBridge(std::make_unique<HvBridge>(
-        profile, HvBridgeSetup{
-                     m_programServices->Services(),
-                     HvBridgePlatform{m_services.messageBox, m_services.processControl, *mainWindow,
-                                      m_services.program.path, m_services.program.folder, m_commandLine.text},
-                     HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
-                     [] { return LastCreatedBrowser.data(); },
-                 }));
-    m_client = std::make_unique<HvCefClientView>(
-        *m_browserApp, m_services.messageBox,
-        HvCefClientOptions{m_services.program.folder + "extui.dat", QUrl(HvBuildSettings::kStartUrl),
-                           m_commandLine.newInstance ? std::optional(m_commandLine.newInstanceUrl) : std::nullopt});
-    return m_client->CreateBrowser(mainWindow);
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The application object: the whole life of the process, from the command line to the end of the
 // main window. It decides the process's role (registration run, browser sub-process, second
-// instance, the client itself), prepares the cache folder, and is the one place where the browser
-// objects are made. Main thread; one instance, made and run by main().
+// instance, the client itself), prepares the cache folder, makes the browser application object and
+// its profile and has the client built by HvClientAssembly. Main thread; one instance, made and run
+// by main().
 
 #include <functional>
 #include <memory>
 
 #include "browser/hv_cef_client_app.h"
-#include "browser/hv_cef_client_view.h"
+#include "common/hv_app_log.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/process_control.h"
@@ -16,9 +17,7 @@
 #include "platform/single_instance_lock.h"
 #include "shell/hv_command_line.h"
 #include "services/hv_qt_open_file_dialog.h"
-#include "shell/hv_program_services.h"
 
-class CHvClinetV20Dlg;
 class QApplication;
 class QWidget;
 
@@ -29,6 +28,7 @@ struct HvShellServices {
     ISingleInstanceLock& instanceLock;
     IClock& clock;
     ProgramLocation program;
+    std::string startUrl; // the page loaded after start; the trusted origins take its host
     // Told once the main window exists, so that boxes can belong to it.
     std::function<void(QWidget*)> mainWindowCreated;
 };
@@ -53,23 +53,21 @@ private:
     void InitInstance();
     int ExitInstance();
     void ClearCacheFolder();
-    // The one place where the browser objects are made: the profile with its storage in the cache
-    // folder, the bridge with the page's window functions, the browser client and the main browser the
-    // main window hosts, on "about:blank" (its first load end loads the start URL). Called by the main
-    // window while it initialises.
-    QWidget* CreateBrowserView(CHvClinetV20Dlg* mainWindow);
+    // The profile with its storage in the cache folder, then the client built on it; runs until the
+    // main window ends.
+    void RunClient();
 
     int& m_argc;
     char** m_argv;
     HvShellServices m_services;
     HvCommandLine m_commandLine;
-    // The services of the window functions; the bridge, which the browser application object owns,
-    // uses them, so they outlive it.
+    // The folder "HvCefCache" next to the program: browser storage and temporary documents.
+    std::string m_cacheFolder;
     HvQtOpenFileDialog m_openFileDialog;
-    std::unique_ptr<HvProgramServices> m_programServices;
     // Made before the Qt application object; its profile outlives every page and is released by
-    // ExitInstance, after the main window is gone.
+    // ExitInstance, after the client is gone.
     std::unique_ptr<HvCefClientApp> m_browserApp;
     std::unique_ptr<QApplication> m_application;
-    std::unique_ptr<HvCefClientView> m_client;
+    // "./app.log", made when the main window is.
+    std::unique_ptr<HvAppLog> m_log;
 };

@@ -9,9 +9,8 @@
 
 #include <array>
 
-#include "common/hv_app_log.h"
 #include "shell/hv_about_dlg.h"
-#include "shell/hv_client_values.h"
+#include "common/hv_client_values.h"
 #include "shell/hv_temp_documents.h"
 #include "shell/hv_window_geometry.h"
 
@@ -63,8 +62,6 @@ void CHvClinetV20Dlg::OnInitDialog(const BrowserViewFactory& createBrowserView)
     m_trayIcon.setToolTip(QString::fromUtf8(ClientProductName));
     connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &CHvClinetV20Dlg::OnTrayNotify);
     m_trayIcon.show();
-
-    HvAppLog::Instance().Log("main window initialised");
 
     m_browserView = createBrowserView(this);
     m_browserView->setGeometry(0, 0, width(), height());
@@ -162,10 +159,9 @@ void CHvClinetV20Dlg::keyPressEvent(QKeyEvent* event)
 
 void CHvClinetV20Dlg::reject()
 {
-    if (m_pAutoProxy)
-        hide();
-    else
-        QDialog::reject();
+    // No automation client can hold the dialog here (there is no COM class registry), so Cancel
+    // always ends it.
+    QDialog::reject();
 }
 
 void CHvClinetV20Dlg::done(int result)

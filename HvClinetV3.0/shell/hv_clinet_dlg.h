@@ -20,12 +20,7 @@
 
 class QMenu;
 
-// The automation object has no counterpart on Linux (there is no COM class registry), so nothing
-// ever links one to the dialog; the pointer stays so that Cancel keeps its rule (hide while an
-// automation client holds the object, else end). OK is never reached: there is no OK button, and
-// Enter does nothing.
-class CHvClinetV20DlgAutoProxy;
-
+// OK is never reached: there is no OK button, and Enter does nothing.
 class CHvClinetV20Dlg final : public QDialog, public IHvMainWindow {
 public:
     // Makes the browser view as a child of the dialog; called once while the dialog initialises.
@@ -72,5 +67,4 @@ private:
     const QIcon m_icon;
     QSystemTrayIcon m_trayIcon;
     QPointer<QWidget> m_browserView;
-    CHvClinetV20DlgAutoProxy* m_pAutoProxy = nullptr;
 };

@@ -6,12 +6,14 @@
 
 HvProgramServices::HvProgramServices(QWebEngineProfile& profile, IMessageBox& boxes, HvLocalStore& store,
                                      IHvOpenFileDialog& openFileDialog, IClock& clock,
-                                     std::filesystem::path tempFolder)
+                                     std::filesystem::path tempFolder, std::vector<std::string> trustedHosts)
     : m_unavailable(boxes),
       m_cookieFeed(*profile.cookieStore(), m_cookies),
       m_localData(store, openFileDialog,
                   std::make_shared<HvRequestServices>(HvRequestServices{
-                      [](std::string_view url) { return IsTrustedHost(url); },
+                      [trustedHosts = std::move(trustedHosts)](std::string_view url) {
+                          return IsTrustedHost(url, trustedHosts);
+                      },
                       [this](const std::string& url) { return m_cookies.GetCookieString(url); }})),
       m_largeFileUpload(boxes, clock, m_cookies, std::move(tempFolder)),
       m_largeUpload(m_localData.LocalFiles(), openFileDialog, m_largeFileUpload)

@@ -8,13 +8,15 @@
 // (tests give their own) and must outlive it too.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bridge/hv_unavailable_services.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "cookies/hv_web_engine_cookie_feed.h"
-#include "services/hv_local_data_services.h"
+#include "services/hv_local_data.h"
 #include "transfer/hv_large_file_upload.h"
-#include "transfer/hv_large_upload_service.h"
+#include "services/hv_large_upload_service.h"
 
 class IClock;
 
@@ -23,9 +25,10 @@ class QWebEngineProfile;
 class HvProgramServices {
 public:
     // `clock` tells uploads when a keep-alive is due; each upload's private folder is made under
-    // `tempFolder`.
+    // `tempFolder`; native requests go only to `trustedHosts` (entries as IsTrustedHost reads them).
     HvProgramServices(QWebEngineProfile& profile, IMessageBox& boxes, HvLocalStore& store,
-                      IHvOpenFileDialog& openFileDialog, IClock& clock, std::filesystem::path tempFolder);
+                      IHvOpenFileDialog& openFileDialog, IClock& clock, std::filesystem::path tempFolder,
+                      std::vector<std::string> trustedHosts);
     HvProgramServices(const HvProgramServices&) = delete;
     HvProgramServices& operator=(const HvProgramServices&) = delete;
 

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-#include "common/hv_app_log.h"
 #include "common/hv_url_parts.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -76,7 +75,6 @@ void CUploadFileDlg::Transfer()
         });
         return;
     }
-    HvAppLog::Instance().Log("upload url=%s", m_url.c_str());
     m_worker.Post([this] { setWindowTitle(QStringLiteral("正在连接服务器...")); });
 
     std::string reply;
@@ -105,7 +103,6 @@ void CUploadFileDlg::Transfer()
         m_cookie);
     // Stops a keep-alive still running and waits for it, before the result lets the caller go on.
     keepAlive.reset();
-    HvAppLog::Instance().Log("upload ret=%s", reply.c_str());
 
     // The last thing the worker does, in either case.
     if (!IsUploadAccepted(code, reply)) {

@@ -5,11 +5,11 @@
 
 #include "bridge/hv_cef_client_v8_handler.h"
 #include "fake_calling_page.h"
-#include "fake_main_window.h"
+#include "support/fake_main_window.h"
 #include "js_values.h"
-#include "platform/testing/fake_process_control.h"
-#include "platform/testing/recording_message_box.h"
-#include "recording_services.h"
+#include "support/fake_process_control.h"
+#include "support/recording_message_box.h"
+#include "support/recording_services.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "bridge/hv_face_capture.h"
-#include "platform/testing/recording_message_box.h"
+#include "support/recording_message_box.h"
 
 namespace {
 

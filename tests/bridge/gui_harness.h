@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -13,17 +14,15 @@
 
 #include <memory>
 
-#include "../browser/gui_support.h"
-#include "bridge/hv_bridge.h"
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_page.h"
 #include "browser/hv_cef_client_view.h"
-#include "fake_main_window.h"
-#include "platform/testing/fake_process_control.h"
-#include "platform/testing/recording_message_box.h"
-#include "recording_services.h"
-#include "shell/hv_client_values.h"
 #include "standin/standin_server.h"
+#include "support/fake_main_window.h"
+#include "support/gui_support.h"
+#include "support/program_bridge_rig.h"
+#include "support/recording_services.h"
+#include "support/stepping_clock.h"
 
 // Runs `script` in the main frame and waits for its value.
 inline QVariant Eval(QWebEnginePage* page, const QString& script)
@@ -69,44 +68,74 @@ inline QString CallIn(QWebEnginePage* page, const QString& frameId, const QStrin
         .toString();
 }
 
+// The main window as the tests have it: a shown host window holding the main browser over its area,
+// as the main window would, and a record of what the window functions asked of it.
+class HostMainWindow final : public IHvMainWindow {
+public:
+    HostMainWindow(HvCefClientView& client, FakeMainWindow& record) : m_record(record)
+    {
+        host.setGeometry(0, 0, 800, 600);
+        host.show();
+        view = client.CreateBrowser(&host);
+        view->setGeometry(0, 0, host.width(), host.height());
+        view->show();
+    }
+    void ShowMinimized() override { m_record.ShowMinimized(); }
+    void ShowMaximized() override { m_record.ShowMaximized(); }
+    void RemoveTrayIcon() override { m_record.RemoveTrayIcon(); }
+
+    QWidget host;
+    QWebEngineView* view = nullptr;
+
+private:
+    FakeMainWindow& m_record;
+};
+
 // The real browser client on the stand-in's bridge page, its main browser in a shown host window as
-// the main window would hold it, and the program's bridge with doubles for its services, boxes,
+// the main window would hold it, built by the client's assembly with doubles for its services, boxes,
 // processes and main window.
 class BridgeGui : public ::testing::Test {
 public:
     static inline HvCefClientApp* browserApp = nullptr; // one per test program, made by main()
 
 protected:
+    BridgeGui()
+        : serverStarted(StartServer(server)),
+          rig(*browserApp, *browserApp->Profile(), folder.filePath(QStringLiteral("vks.dat")), clock,
+              folder.path().toStdString(),
+              ProgramBridgeRigSetup{
+                  .services = services.Services(),
+                  .client = HvCefClientOptions{"", StartUrl(), std::nullopt},
+                  .mainWindow = [this](HvCefClientView& client) -> std::unique_ptr<IHvMainWindow> {
+                      auto window = std::make_unique<HostMainWindow>(client, mainWindow);
+                      hostWindow = window.get();
+                      return window;
+                  },
+                  .program = ProgramLocation{"/opt/hv/HvClinetV3.0", "/nonexistent/"},
+                  .commandLine = "/NewInstance:http://127.0.0.1/x",
+              }),
+          boxes(rig.boxes),
+          processes(rig.processes),
+          host(&hostWindow->host),
+          view(hostWindow->view),
+          page(rig.assembly.Client()->GetBrowser())
+    {
+    }
+
     void SetUp() override
     {
-        // Idle keep-alive connections would hold the server's workers, and its stop, for seconds.
-        server.Http().set_keep_alive_timeout(1);
-        ASSERT_TRUE(server.Start());
-        browserApp->SetBridge(std::make_unique<HvBridge>(
-            browserApp->Profile(),
-            HvBridgeSetup{services.Services(),
-                          HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/nonexistent/",
-                                           "/NewInstance:http://127.0.0.1/x"},
-                          HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
-                          [] { return LastCreatedBrowser.data(); }}));
-        host = std::make_unique<QWidget>();
-        host->setGeometry(0, 0, 800, 600);
-        host->show();
-        const QUrl start(QString::fromStdString(server.Origin() + "/bridge/main.html"));
-        client = std::make_unique<HvCefClientView>(*browserApp, boxes, HvCefClientOptions{"", start, std::nullopt});
-        view = client->CreateBrowser(host.get());
-        view->setGeometry(0, 0, host->width(), host->height());
-        view->show();
-        page = client->GetBrowser();
-        ASSERT_TRUE(WaitUntil([&] { return page->url() == start && !page->isLoading(); }, 30000));
+        ASSERT_TRUE(serverStarted);
+        ASSERT_TRUE(WaitUntil([&] { return page->url() == StartUrl() && !page->isLoading(); }, 30000));
         ASSERT_TRUE(WaitFor("window.loads && Object.keys(loads).length === 4")) << RequestedPaths();
     }
 
-    void TearDown() override
+    QUrl StartUrl() const { return QUrl(QString::fromStdString(server.Origin() + "/bridge/main.html")); }
+
+    static bool StartServer(StandinServer& server)
     {
-        client.reset();
-        host.reset();
-        browserApp->SetPromptHandler(nullptr);
+        // Idle keep-alive connections would hold the server's workers, and its stop, for seconds.
+        server.Http().set_keep_alive_timeout(1);
+        return server.Start();
     }
 
     bool WaitFor(const QString& condition, const QString& frameId = QString())
@@ -123,12 +152,16 @@ protected:
     }
 
     StandinServer server;
+    bool serverStarted;
     RecordingServices services;
-    RecordingMessageBox boxes;
-    FakeProcessControl processes;
     FakeMainWindow mainWindow;
-    std::unique_ptr<QWidget> host;
-    std::unique_ptr<HvCefClientView> client;
-    QWebEngineView* view = nullptr;
-    QWebEnginePage* page = nullptr;
+    QTemporaryDir folder;
+    SteppingClock clock;
+    HostMainWindow* hostWindow = nullptr;
+    ProgramBridgeRig rig;
+    RecordingMessageBox& boxes;
+    FakeProcessControl& processes;
+    QWidget* host;
+    QWebEngineView* view;
+    QWebEnginePage* page;
 };

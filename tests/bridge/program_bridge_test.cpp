@@ -7,11 +7,9 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "../browser/ui_package_writer.h"
-#include "../shell/client_process.h"
-#include "../shell/start_url_standin.h"
+#include "browser/ui_package_writer.h"
+#include "support/client_process.h"
 #include "browser/hv_ui_package_urls.h"
-#include "common/hv_build_settings.h"
 #include "standin/standin_server.h"
 
 namespace {
@@ -48,11 +46,9 @@ bool Reported(const StandinServer& standin, const std::string& query)
 TEST(ProgramBridge, APageReadsTheCommandLineAndStartsASecondClientOnTheResolvedUrl)
 {
     StandinServer standin(HV_PROGRAM_WWW);
-    if (const auto whyNot = StartOnStartUrlPort(standin))
-        GTEST_SKIP() << *whyNot;
-    const QUrl startUrl(HvBuildSettings::kStartUrl);
-
-    ClientSandbox sandbox;
+    ASSERT_TRUE(standin.Start(0));
+    ClientSandbox sandbox(standin);
+    const QUrl startUrl(QString::fromStdString(sandbox.StartUrl()));
     const std::string token = "bridge" + std::to_string(::getpid());
     const std::string probe = R"((function () {
         const args = getCommandLineArguments();

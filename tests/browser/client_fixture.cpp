@@ -4,7 +4,7 @@
 #include <QWebEngineView>
 
 #include "browser/hv_cef_client_page.h"
-#include "gui_support.h"
+#include "support/gui_support.h"
 #include "standin/standin_server.h"
 
 void ClientFixture::Start(HvCefClientOptions options, IMessageBox* boxes)

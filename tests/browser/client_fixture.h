@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "browser/hv_cef_client_view.h"
-#include "platform/testing/recording_message_box.h"
+#include "support/recording_message_box.h"
 
 class HvCefClientPage;
 class QWebEngineView;

@@ -15,9 +15,8 @@
 #include "browser/hv_cef_client_page.h"
 #include "browser/hv_cef_scheme_handler_factory.h"
 #include "client_fixture.h"
-#include "gui_support.h"
+#include "support/gui_support.h"
 #include "platform/qt_message_box.h"
-#include "shell/hv_client_values.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ TEST_F(BrowserClient, StartsOnAboutBlankAndLoadsTheStartUrlOnce)
     Start();
     EXPECT_EQ(m_loads, QStringList({"about:blank", StandinUrl("/browser/start.html")}));
     EXPECT_EQ(m_client->GetBrowser(), m_view->page());
-    EXPECT_EQ(LastCreatedBrowser.data(), m_view->page());
+    EXPECT_EQ(m_client->LastCreatedBrowser(), m_view->page());
     EXPECT_FALSE(Page()->IsPopup());
     EXPECT_TRUE(TestBrowserApp().SchemeHandlerFactory().IsRegistered("virero://welcome"));
 
@@ -136,7 +135,7 @@ TEST_F(BrowserClient, OtherTargetsOpenARealPopupWindowThatBecomesTheLastCreatedB
     QWebEngineView* window = PopupWindows().front();
     auto* popup = static_cast<HvCefClientPage*>(window->page());
     EXPECT_TRUE(popup->IsPopup());
-    EXPECT_EQ(LastCreatedBrowser.data(), popup);
+    EXPECT_EQ(m_client->LastCreatedBrowser(), popup);
     EXPECT_EQ(m_client->GetBrowser(), m_view->page()) << "the main browser is set once";
     EXPECT_EQ(window->size(), QSize(420, 300));
     EXPECT_EQ(window->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
@@ -154,7 +153,7 @@ TEST_F(BrowserClient, OtherTargetsOpenARealPopupWindowThatBecomesTheLastCreatedB
 
     // Once that popup is closed, the main browser receives them instead of nobody.
     RunJs(popup, "window.close()");
-    ASSERT_TRUE(WaitUntil([] { return PopupWindows().isEmpty() && !LastCreatedBrowser; }));
+    ASSERT_TRUE(WaitUntil([&] { return PopupWindows().isEmpty() && !m_client->LastCreatedBrowser(); }));
     EXPECT_EQ(m_client->GetBrowser(), m_view->page());
     RunJs(Page(), "window.open('https://example.com/two', 'two')");
     EXPECT_TRUE(WaitUntil([&] { return CallsOf(Calls()).size() == 1; }));
@@ -204,7 +203,7 @@ TEST_F(BrowserClient, ConfirmIsTrueOnlyForOk)
     EXPECT_EQ(m_boxes.Shown()[0].buttons, MsgButtons::OkCancel);
 }
 
-class FakePromptHandler final : public IHvPromptHandler {
+class FakePromptHandler final : public IHvBrowserBridge {
 public:
     std::optional<QString> HandlePrompt(QWebEnginePage*, const QUrl& origin, const QString& message,
                                         const QString& defaultValue) override
@@ -214,22 +213,22 @@ public:
             return std::nullopt;
         return "answer to " + defaultValue;
     }
+    void AttachBrowser(QWebEngineView*) override {}
     QStringList m_origins;
 };
 
 TEST_F(BrowserClient, PromptsGoToTheNativeCallHandlerFirst)
 {
     Start();
-    auto owned = std::make_unique<FakePromptHandler>();
-    FakePromptHandler* handler = owned.get();
-    TestBrowserApp().SetPromptHandler(std::move(owned));
+    auto handler = std::make_unique<FakePromptHandler>();
+    TestBrowserApp().SetBridge(handler.get());
     EXPECT_EQ(RunJs(Page(), "prompt('native', 'x')").toString(), "answer to x");
     // What the handler declines still reaches the client's own record.
     RunJs(Page(), "window.open('https://example.com/n', 'named')");
     EXPECT_TRUE(WaitUntil([&] { return Calls().contains("TVN_named"); }));
     EXPECT_EQ(handler->m_origins.size(), 2);
     EXPECT_EQ(handler->m_origins.value(0), StandinUrl("/"));
-    TestBrowserApp().SetPromptHandler(nullptr);
+    TestBrowserApp().SetBridge(nullptr);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "browser/hv_cef_client_app.h"
-#include "gui_support.h"
+#include "support/gui_support.h"
 #include "standin/standin_server.h"
 
 int main(int argc, char** argv)

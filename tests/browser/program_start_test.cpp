@@ -6,10 +6,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "../shell/client_process.h"
-#include "../shell/start_url_standin.h"
+#include "support/client_process.h"
 #include "browser/hv_ui_package_urls.h"
-#include "common/hv_build_settings.h"
 #include "standin/standin_server.h"
 #include "ui_package_writer.h"
 
@@ -22,11 +20,9 @@ constexpr int kSeconds = 90;
 TEST(ProgramStart, ShowsTheStartUrlOfItsSettingsWithTheUiPackageNextToIt)
 {
     StandinServer standin(HV_PROGRAM_WWW);
-    if (const auto whyNot = StartOnStartUrlPort(standin))
-        GTEST_SKIP() << *whyNot;
-    const QUrl startUrl(HvBuildSettings::kStartUrl);
-
-    ClientSandbox sandbox;
+    ASSERT_TRUE(standin.Start(0));
+    ClientSandbox sandbox(standin);
+    const QUrl startUrl(QString::fromStdString(sandbox.StartUrl()));
     const std::string token = std::to_string(::getpid());
     const QUrl probe = startUrl.resolved(QUrl("probe.js"));
     std::ofstream(sandbox.Folder() / "extui.dat", std::ios::binary)

@@ -12,7 +12,7 @@
 #include "browser/hv_cef_scheme_handler_factory.h"
 #include "browser/hv_ui_package_urls.h"
 #include "client_fixture.h"
-#include "gui_support.h"
+#include "support/gui_support.h"
 #include "ui_package_writer.h"
 
 namespace {

@@ -13,7 +13,8 @@ TEST(HvAppLog, CreatesAnEmptyLogInTheWorkingDirectoryAndWritesNothing)
     fs::create_directories(dir);
     const fs::path old = fs::current_path();
     fs::current_path(dir);
-    HvAppLog::Instance().Log("StartupWordApplication from %d", 42);
+    HvAppLog log;
+    log.Log("StartupWordApplication from %d", 42);
     fs::current_path(old);
     ASSERT_TRUE(fs::exists(dir / "app.log"));
     EXPECT_EQ(fs::file_size(dir / "app.log"), 0u);

@@ -6,7 +6,7 @@
 
 #include "cookies/hv_cookie_synchronizer.h"
 #include "dialog_test_support.h"
-#include "mp4_fixture.h"
+#include "support/mp4_fixture.h"
 #include "transfer/hv_large_file_upload.h"
 #include "transfer/hv_mp4_faststart.h"
 #include "transfer_test_support.h"

@@ -7,10 +7,10 @@
 
 #include "cookies/hv_cookie_synchronizer.h"
 #include "dialog_test_support.h"
-#include "mp4_fixture.h"
-#include "services/testing/scripted_open_file_dialog.h"
+#include "support/mp4_fixture.h"
+#include "support/scripted_open_file_dialog.h"
 #include "transfer/hv_large_file_upload.h"
-#include "transfer/hv_large_upload_service.h"
+#include "services/hv_large_upload_service.h"
 #include "transfer_test_support.h"
 
 namespace fs = std::filesystem;

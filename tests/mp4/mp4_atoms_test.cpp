@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mp4_fixture.h"
+#include "support/mp4_fixture.h"
 #include "transfer/hv_mp4_atoms.h"
 
 namespace {

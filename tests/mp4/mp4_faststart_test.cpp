@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "mp4_fixture.h"
+#include "support/mp4_fixture.h"
 #include "transfer/hv_mp4_faststart.h"
 
 namespace fs = std::filesystem;

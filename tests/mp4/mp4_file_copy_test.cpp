@@ -4,7 +4,7 @@
 
 #include <fcntl.h>
 
-#include "mp4_fixture.h"
+#include "support/mp4_fixture.h"
 #include "transfer/hv_mp4_file_copy.h"
 
 namespace fs = std::filesystem;

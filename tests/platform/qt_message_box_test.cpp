@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "platform/qt_message_box.h"
-#include "platform/testing/recording_message_box.h"
+#include "support/recording_message_box.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "../browser/client_fixture.h"
-#include "../browser/gui_support.h"
+#include "support/gui_support.h"
 #include "browser/hv_cef_client_page.h"
 #include "local_data_gui_env.h"
-#include "mp4_fixture.h"
+#include "support/mp4_fixture.h"
 #include "standin/routes.h"
 #include "transfer/hv_mp4_faststart.h"
 

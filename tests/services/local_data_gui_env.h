@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "cookies/hv_cookie_synchronizer.h"
-#include "platform/testing/recording_message_box.h"
+#include "support/recording_message_box.h"
 #include "services/hv_local_store.h"
-#include "services/testing/scripted_open_file_dialog.h"
+#include "support/scripted_open_file_dialog.h"
 #include "standin/standin_server.h"
 
 class QWebEnginePage;

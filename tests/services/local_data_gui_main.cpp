@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 
-#include "../browser/gui_support.h"
+#include "support/gui_support.h"
 #include "browser/hv_cef_client_app.h"
 #include "local_data_gui_env.h"
-#include "platform/testing/stepping_clock.h"
-#include "shell/testing/program_bridge_rig.h"
+#include "support/stepping_clock.h"
+#include "support/program_bridge_rig.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     SteppingClock uploadClock;
     ProgramBridgeRig rig(browserApp, *profile, folder.filePath("vks.dat"), uploadClock, uploadTemp);
 
-    LocalDataEnvironment environment{rig.store, rig.dialog,    rig.services.Cookies(), http, httpOtherPort,
+    LocalDataEnvironment environment{rig.Store(), rig.dialog,   rig.assembly.Services().Cookies(), http, httpOtherPort,
                                      https,     untrusted,     rig.boxes,              uploadTemp};
     SetLocalDataEnvironment(&environment);
 

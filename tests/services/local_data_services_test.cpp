@@ -3,9 +3,9 @@
 #include <QJsonArray>
 
 #include "core_app.h"
-#include "services/hv_local_data_services.h"
+#include "services/hv_local_data.h"
 #include "services/hv_local_store.h"
-#include "services/testing/scripted_open_file_dialog.h"
+#include "support/scripted_open_file_dialog.h"
 #include "standin/routes.h"
 #include "standin/standin_server.h"
 #include "temp_folder.h"

@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "services/hv_local_file_commands.h"
-#include "services/testing/scripted_open_file_dialog.h"
+#include "support/scripted_open_file_dialog.h"
 
 namespace {
 

@@ -95,10 +95,10 @@ TEST(LocalStore, DamagedFileIsNeitherUsedNorOverwritten)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
 }
 
-TEST(LocalStore, ProcessWideStoreLiesNextToTheProgram)
+TEST(LocalStore, ProgramsStoreLiesNextToTheProgram)
 {
-    EXPECT_EQ(HvLocalStore::Instance().Path(), ProgramLocation::Current().folder + "vks.dat");
-    EXPECT_EQ(&HvLocalStore::Instance(), &HvLocalStore::Instance());
+    EXPECT_EQ(HvLocalStore::PathNextTo(ProgramLocation::Current()), ProgramLocation::Current().folder + "vks.dat");
+    EXPECT_EQ(HvLocalStore::PathNextTo(ProgramLocation{"/opt/hv/HvClinetV3.0", "/opt/hv/"}), "/opt/hv/vks.dat");
 }
 
 // Runs `work` in a child process and returns its exit status (or the signal that ended it).

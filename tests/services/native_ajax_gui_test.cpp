@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "../browser/client_fixture.h"
-#include "../browser/gui_support.h"
+#include "support/gui_support.h"
 #include "browser/hv_cef_client_page.h"
 #include "local_data_gui_env.h"
 #include "standin/routes.h"

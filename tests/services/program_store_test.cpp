@@ -4,8 +4,7 @@
 
 #include <filesystem>
 
-#include "../shell/client_process.h"
-#include "../shell/start_url_standin.h"
+#include "support/client_process.h"
 #include "standin/standin_server.h"
 
 namespace fs = std::filesystem;
@@ -28,14 +27,12 @@ std::optional<std::string> Report(const StandinServer& standin, const std::strin
     return std::nullopt;
 }
 
-// The client always starts on the start URL of its settings: the stand-in serves a start page there
-// that does what the client's command line says.
+// The stand-in serves the client's start page, which does what the client's command line says.
 TEST(ProgramStore, ValueSurvivesARestartFromAnotherWorkingDirectory)
 {
     StandinServer standin(HV_PROGRAM_WWW);
-    if (const auto whyNot = StartOnStartUrlPort(standin))
-        GTEST_SKIP() << *whyNot;
-    ClientSandbox sandbox;
+    ASSERT_TRUE(standin.Start(0));
+    ClientSandbox sandbox(standin);
     const fs::path first = sandbox.Folder() / "first";
     const fs::path second = sandbox.Folder() / "second";
     fs::create_directories(first);

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/testing/fake_process_control.h"
+#include "support/fake_process_control.h"
 #include "shell/hv_clinet_dlg.h"
 
 namespace fs = std::filesystem;

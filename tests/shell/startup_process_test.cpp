@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client_process.h"
+#include "support/client_process.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "client_process.h"
+#include "support/client_process.h"
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/recording_message_box.h"
-#include "platform/testing/stepping_clock.h"
+#include "support/recording_message_box.h"
+#include "support/stepping_clock.h"
 
 struct ShownBox {
     std::string text;

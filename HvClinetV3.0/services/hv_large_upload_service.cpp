@@ -1,4 +1,4 @@
-#include "transfer/hv_large_upload_service.h"
+#include "services/hv_large_upload_service.h"
 
 #include "bridge/hv_combine_url.h"
 #include "services/hv_local_file_commands.h"

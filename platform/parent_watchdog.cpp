@@ -1,4 +1,4 @@
-#include "shell/hv_parent_watchdog.h"
+#include "platform/parent_watchdog.h"
 
 #include <cerrno>
 #include <poll.h>

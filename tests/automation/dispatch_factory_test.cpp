@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/hv_dispatch_factory.h"
+#include "automation/hv_dispatch_factory.h"
 #include "platform/automation/progid_registry.h"
 
 namespace {

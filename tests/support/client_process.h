@@ -1,8 +1,11 @@
 #pragma once
-// Runs copies of the real client program as subprocesses for end-to-end tests of start-up. Each
-// test gets its own folder holding a copy of the program (so its cache folder "HvCefCache" is its
-// own), a private runtime folder for the single-instance lock, and the boxes answered automatically
-// (HV_TEST_AUTOANSWER_BOXES=1: each box becomes a line "HV_BOX ..." on the program's standard error).
+// Runs copies of the client program as subprocesses for end-to-end tests (the test build of the
+// program, tests/support/test_program_main.cpp). Each test gets its own folder holding a copy of the
+// program (so its cache folder "HvCefCache" is its own), a private runtime folder for the
+// single-instance lock, the boxes answered automatically (HV_TEST_AUTOANSWER_BOXES=1: each box becomes
+// a line "HV_BOX ..." on the program's standard error) and its own start URL: the page of a stand-in
+// the test started on a free port, or else a port the sandbox holds closed, so that no other program
+// on this machine can answer there.
 
 #include <sys/types.h>
 
@@ -13,10 +16,19 @@
 #include <thread>
 #include <vector>
 
+class StandinServer;
+
 class ClientSandbox {
 public:
+    // Programs start on a closed port held by the sandbox.
     ClientSandbox();
+    // Programs start on `standin`'s start page ("/kestrova/navigation_top.html"); it must run.
+    explicit ClientSandbox(const StandinServer& standin);
     ~ClientSandbox();
+    ClientSandbox(const ClientSandbox&) = delete;
+    ClientSandbox& operator=(const ClientSandbox&) = delete;
+
+    const std::string& StartUrl() const { return m_startUrl; }
 
     const std::filesystem::path& Folder() const { return m_folder; }
     std::filesystem::path Program() const { return m_folder / "HvClinetV3.0"; }
@@ -29,6 +41,8 @@ public:
 
 private:
     std::filesystem::path m_folder;
+    int m_closedPort = -1; // a socket bound to the closed port's address, never listening
+    std::string m_startUrl;
 };
 
 class ClientProcess {

@@ -1,4 +1,4 @@
-#include "platform/auto_answer_message_box.h"
+#include "support/auto_answer_message_box.h"
 
 #include <cstdio>
 #include <cstdlib>

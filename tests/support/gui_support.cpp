@@ -1,4 +1,4 @@
-#include "gui_support.h"
+#include "support/gui_support.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

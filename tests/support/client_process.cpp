@@ -1,6 +1,12 @@
-#include "client_process.h"
+#include "support/client_process.h"
 
+#include "standin/standin_server.h"
+
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -26,20 +32,54 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 
 } // namespace
 
-ClientSandbox::ClientSandbox()
+namespace {
+
+constexpr const char* kStartPath = "/kestrova/navigation_top.html";
+
+void MakeSandboxFolder(const fs::path& folder, const fs::path& program)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder / "run");
+    fs::permissions(folder / "run", fs::perms::owner_all);
+    fs::copy_file(HV_TEST_PROGRAM, program);
+}
+
+fs::path NewSandboxFolder()
 {
     static int counter = 0;
-    m_folder = fs::temp_directory_path() /
-               ("hv_client_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder / "run");
-    fs::permissions(m_folder / "run", fs::perms::owner_all);
-    const char* binaryDir = std::getenv("HV_BINARY_DIR");
-    fs::copy_file(fs::path(binaryDir ? binaryDir : ".") / "HvClinetV3.0" / "HvClinetV3.0", Program());
+    return fs::temp_directory_path() / ("hv_client_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+}
+
+} // namespace
+
+ClientSandbox::ClientSandbox(const StandinServer& standin) : m_folder(NewSandboxFolder())
+{
+    if (standin.Port() <= 0)
+        throw std::logic_error("the stand-in of the sandbox's start URL does not run");
+    m_startUrl = standin.Origin() + kStartPath;
+    MakeSandboxFolder(m_folder, Program());
+}
+
+ClientSandbox::ClientSandbox() : m_folder(NewSandboxFolder())
+{
+    // Bound but never listening: connections to it are refused while the sandbox lives, and no other
+    // program can take the port meanwhile.
+    m_closedPort = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_closedPort < 0 || ::bind(m_closedPort, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(m_closedPort, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no loopback port for the sandbox's start URL");
+    m_startUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + kStartPath;
+    MakeSandboxFolder(m_folder, Program());
 }
 
 ClientSandbox::~ClientSandbox()
 {
+    if (m_closedPort >= 0)
+        ::close(m_closedPort);
     std::error_code error;
     fs::remove_all(m_folder, error);
 }
@@ -56,9 +96,11 @@ std::vector<std::string> ClientSandbox::Environment() const
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind("HV_TEST_AUTOANSWER_BOXES=", 0) != 0)
+        if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind("HV_TEST_AUTOANSWER_BOXES=", 0) != 0 &&
+            entry.rfind("HV_TEST_START_URL=", 0) != 0)
             environment.push_back(entry);
     }
+    environment.push_back("HV_TEST_START_URL=" + m_startUrl);
     environment.push_back("XDG_RUNTIME_DIR=" + (m_folder / "run").string());
     environment.push_back("HV_TEST_AUTOANSWER_BOXES=1");
     environment.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");

@@ -1,4 +1,4 @@
-#include "mp4_fixture.h"
+#include "support/mp4_fixture.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "services/hv_local_data_services.h"
+#include "services/hv_local_data.h"
 
 #include <QJsonArray>
 

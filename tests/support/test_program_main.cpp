@@ -1,0 +1,37 @@
+// The client program as the end-to-end tests run it: the program's own parts, except that
+//  - its boxes are answered at once when HV_TEST_AUTOANSWER_BOXES=1 (each becomes a line "HV_BOX ..."
+//    on standard error), and
+//  - it starts on HV_TEST_START_URL, the page of the stand-in the test started on a port of its own,
+//    instead of the compiled start URL; without it the program refuses to run.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/process_control.h"
+#include "platform/program_location.h"
+#include "platform/qt_message_box.h"
+#include "platform/single_instance_lock.h"
+#include "shell/hv_clinet_app.h"
+#include "support/auto_answer_message_box.h"
+
+int main(int argc, char* argv[])
+{
+    const char* startUrl = std::getenv("HV_TEST_START_URL");
+    if (startUrl == nullptr || *startUrl == '\0') {
+        std::fprintf(stderr, "HV_TEST_START_URL is not set: the test program has no start URL\n");
+        return 3;
+    }
+    QtMessageBox qtBoxes;
+    AutoAnswerMessageBox autoAnswerBoxes;
+    LinuxProcessControl processControl;
+    FlockSingleInstanceLock instanceLock(FlockSingleInstanceLock::UserRuntimeFolder());
+    SystemClock clock;
+
+    CHvClinetV20App app(argc, argv,
+                        HvShellServices{AutoAnswerMessageBox::Requested() ? static_cast<IMessageBox&>(autoAnswerBoxes)
+                                                                          : static_cast<IMessageBox&>(qtBoxes),
+                                        processControl, instanceLock, clock, ProgramLocation::Current(), startUrl,
+                                        [&qtBoxes](QWidget* mainWindow) { qtBoxes.SetMainWindow(mainWindow); }});
+    return app.Run();
+}
