@@ -1,6 +1,6 @@
 #pragma once
-// The arithmetic and texts of the transfer dialogs, apart from the widgets: byte sizes as the
-// dialogs write them, the progress text, the bar in KiB, how often the text changes, when the
+// The arithmetic and texts of the transfer dialogs, apart from the widgets (sizes and the progress
+// text are common/hv_byte_size.h): the bar in KiB, how often the text changes, when the
 // keep-alive of a long upload is due, and how an upload reply is judged. Pure; any thread.
 // Byte counts are 64-bit throughout, so transfers above 2 GiB count right.
 
@@ -9,12 +9,7 @@
 #include <string>
 #include <string_view>
 
-// A byte count with three significant digits, truncated: "532 字节", "1.30 KB", "22.9 KB",
-// "2.28 MB", "3.00 GB" (up to EB).
-std::string FormatByteSize(std::int64_t bytes);
-
-// "进度：<now> / <total>" with both counts formatted by FormatByteSize.
-std::string ProgressText(std::int64_t now, std::int64_t total);
+#include "common/hv_byte_size.h"
 
 // A progress bar counting KiB: its range is 0..maximum. The download dialogs' bars start at
 // 0..100, the upload dialog's at 0..0.
