@@ -2,6 +2,7 @@
 
 #include "bridge/hv_prompt_handler.h"
 #include "browser/hv_cef_client_view.h"
+#include "browser/hv_file_dialog_save.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -29,11 +30,25 @@ HvCefClientPage::HvCefClientPage(HvCefClientView& client, bool isPopup, QObject*
         if (url.isValid())
             m_committedUrl = url;
     });
-    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) { m_client.OnLoadEnd(*this, ok); });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_hasDocument = m_hasDocument || ok;
+        m_client.OnLoadEnd(*this, ok);
+    });
     connect(this, &QWebEnginePage::titleChanged, this,
             [this](const QString& title) { m_client.OnTitleChange(*this, title); });
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { OnNewWindowRequested(request); });
+}
+
+QStringList HvCefClientPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                                         const QStringList& acceptedMimeTypes)
+{
+    AssertGuiThread();
+    if (mode != FileSelectSave)
+        return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+    CFileDialogSave dialog(SaveDialogSettingsFor(oldFiles.value(0).toStdString()));
+    const std::optional<QString> chosen = dialog.DoModal();
+    return chosen ? QStringList{*chosen} : QStringList{};
 }
 
 bool HvCefClientPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)

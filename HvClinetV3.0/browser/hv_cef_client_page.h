@@ -20,6 +20,8 @@ public:
     bool IsPopup() const { return m_isPopup; }
     // The main frame's last committed URL; "about:blank" (the initial empty document) before any.
     QUrl CommittedUrl() const { return m_committedUrl; }
+    // Whether a document ever loaded in it: a popup opened only to download never has one.
+    bool HasDocument() const { return m_hasDocument; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -29,6 +31,9 @@ protected:
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
                           QString* result) override;
+    // Save requests get the client's own save dialog; other file choices stay the engine's.
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 
 private:
@@ -38,6 +43,7 @@ private:
     HvCefClientView& m_client;
     const bool m_isPopup;
     QUrl m_committedUrl{QStringLiteral("about:blank")};
+    bool m_hasDocument = false;
     // The window the page asked for last, with the name it gave it.
     QUrl m_namedPopupUrl;
     QString m_namedPopupName;

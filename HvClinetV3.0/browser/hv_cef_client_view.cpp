@@ -1,8 +1,10 @@
 #include "browser/hv_cef_client_view.h"
 
 #include "bridge/hv_prompt_handler.h"
+#include "browser/hv_browser_view.h"
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_page.h"
+#include "browser/hv_download_manager.h"
 #include "browser/hv_cef_scheme_handler_factory.h"
 #include "browser/hv_navigation.h"
 #include "browser/hv_page_scripts.h"
@@ -51,6 +53,10 @@ HvCefClientView::HvCefClientView(HvCefClientApp& app, IMessageBox& boxes, HvCefC
     m_popupNameScript.setWorldId(QWebEngineScript::MainWorld);
     m_popupNameScript.setRunsOnSubFrames(true);
     profile->scripts()->insert(m_popupNameScript);
+    m_contextMenuScript = HvBrowserView::FrameScript();
+    profile->scripts()->insert(m_contextMenuScript);
+
+    m_downloads = std::make_unique<HvDownloadManager>(*profile, m_boxes, [this] { return LastCreatedBrowser(); });
 }
 
 HvCefClientView::~HvCefClientView()
@@ -60,6 +66,7 @@ HvCefClientView::~HvCefClientView()
     delete m_mainView.data();
     if (QWebEngineProfile* profile = Profile()) {
         profile->scripts()->remove(m_popupNameScript);
+        profile->scripts()->remove(m_contextMenuScript);
         profile->removeUrlSchemeHandler(&m_packageScheme);
     }
 }
@@ -81,7 +88,7 @@ IHvPromptHandler* HvCefClientView::PromptHandler() const
 
 QWebEngineView* HvCefClientView::CreateBrowser(QWidget* parent)
 {
-    auto* view = new QWebEngineView(parent);
+    auto* view = new HvBrowserView(parent);
     auto* page = new HvCefClientPage(*this, false, view);
     view->setPage(page);
     m_mainView = view;
@@ -120,7 +127,7 @@ void HvCefClientView::OnBeforePopup(QWebEngineNewWindowRequest& request, const Q
 
 void HvCefClientView::OpenPopupWindow(QWebEngineNewWindowRequest& request)
 {
-    auto* window = new QWebEngineView();
+    auto* window = new HvBrowserView();
     window->setAttribute(Qt::WA_DeleteOnClose);
     auto* page = new HvCefClientPage(*this, true, window);
     window->setPage(page);

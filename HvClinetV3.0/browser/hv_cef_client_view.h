@@ -13,6 +13,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 
 class HvCefClientApp;
 class HvCefClientPage;
+class HvDownloadManager;
 class IHvPromptHandler;
 class IMessageBox;
 class QWebEngineNewWindowRequest;
@@ -81,10 +83,13 @@ private:
     HvUiPackageInterceptor m_interceptor;
     HvUiPackageSchemeHandler m_packageScheme;
     QWebEngineScript m_popupNameScript;
+    QWebEngineScript m_contextMenuScript;
     QPointer<HvCefClientPage> m_mainBrowser;
     QPointer<QWebEnginePage> m_lastCreatedBrowser;
     QPointer<QWebEngineView> m_mainView;
     std::vector<QPointer<QWebEngineView>> m_popupWindows;
     // The start sequence runs at the first load end only (one client per process).
     bool m_startSequenceDone = false;
+    // The downloads of every page, with their progress windows.
+    std::unique_ptr<HvDownloadManager> m_downloads;
 };

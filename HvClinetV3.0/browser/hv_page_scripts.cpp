@@ -15,6 +15,11 @@ std::string WindowPopupScript(std::string_view url, std::string_view popupName)
     return "app.onWindowPopup(" + QuoteJsString(url) + ",\"TVN_" + EscapeJsString(popupName) + "\")";
 }
 
+std::string ClosePopupByUrlScript(std::string_view url)
+{
+    return "app.closeWindowPopupByUrl('" + EscapeJsString(url) + "')";
+}
+
 bool OpensInPage(std::string_view targetUrl)
 {
     return StartsWithNoCase(targetUrl, "http://") || StartsWithNoCase(targetUrl, "https://");

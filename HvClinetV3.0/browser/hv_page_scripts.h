@@ -12,6 +12,9 @@ std::string GohomeScript(std::string_view url);
 // app.onWindowPopup("<url>","TVN_<popup name>")
 std::string WindowPopupScript(std::string_view url, std::string_view popupName);
 
+// app.closeWindowPopupByUrl('<url>'): the page closes what it shows of a URL that became a download.
+std::string ClosePopupByUrlScript(std::string_view url);
+
 // True for targets that the page shows inside itself instead of in a popup window: URLs that begin
 // with "http://" or "https://", whatever the case.
 bool OpensInPage(std::string_view targetUrl);

@@ -27,6 +27,11 @@ void AddPlatformRoutes(StandinServer& server, const std::string& wwwRoot);
 //                                         is released (30 s at most)
 void AddTransferRoutes(StandinServer& server);
 
+// Browser pages' resources under /browser/:
+//   GET  /browser/ui/<path>               a script recording that it came from the network
+//   GET  /browser/download/slow.bin?size=N  N pattern bytes as an attachment, about 3 MB a second
+void AddBrowserRoutes(StandinServer& server);
+
 // Native AJAX under /ajax/:
 //   GET|POST /ajax/echo      answers "<method>|<Cookie>|<Content-Type>|<Accept>|<body>"
 //   GET      /ajax/nul       the body "before", a NUL byte, "after"
@@ -44,5 +49,3 @@ std::string StandinPattern(std::uint64_t offset, std::size_t length);
 inline constexpr std::uint64_t kStandinFnvStart = 14695981039346656037ull;
 std::uint64_t StandinFnv1a(std::string_view data, std::uint64_t hash = kStandinFnvStart);
 
-// Resources for the browser tests: anything under /browser/ui/ tells the page it came from the network.
-void AddBrowserRoutes(StandinServer& server);

@@ -1,0 +1,21 @@
+#pragma once
+// The client's own save dialog for browser downloads and a page's save requests: every file shown,
+// the proposed path preselected with its extension as default suffix, confirmation before
+// overwriting, at the top-left corner above other windows, captioned "dddd". Qt's own dialog, not
+// the desktop's portal, which would ignore position, icon and flags.
+//
+// GUI thread; lives for one modal run on the caller's stack.
+
+#include <QFileDialog>
+
+#include <optional>
+
+#include "browser/hv_save_dialog_settings.h"
+
+class CFileDialogSave : public QFileDialog {
+public:
+    explicit CFileDialogSave(const HvSaveDialogSettings& settings);
+
+    // The chosen path, or nothing when the user cancelled.
+    std::optional<QString> DoModal();
+};

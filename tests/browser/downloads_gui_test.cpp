@@ -1,0 +1,205 @@
+// Browser downloads, the save dialog and the context menu with real pages under Xvfb against the
+// local platform stand-in.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include "browser/hv_cef_client_file_download.h"
+#include "browser/hv_cef_client_page.h"
+#include "browser/hv_file_dialog_save.h"
+#include "client_fixture.h"
+#include "support/gui_support.h"
+#include "standin/routes.h"
+
+namespace {
+
+class BrowserDownloads : public ClientFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    void StartOnDownloadsPage()
+    {
+        HvCefClientOptions options;
+        options.startUrl = QUrl(StandinUrl("/browser/downloads.html"));
+        Start(options);
+    }
+
+    // Answers the next save dialog with `path` (or cancels it when empty), noting what it showed.
+    void AnswerSaveDialog(const QString& path)
+    {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [this, poll, path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dynamic_cast<CFileDialogSave*>(dialog))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            m_dialogTitle = dialog->windowTitle();
+            m_dialogSuffix = dialog->defaultSuffix();
+            m_dialogOnTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own accept, which takes the name
+        });
+        poll->start(10);
+    }
+
+    // The progress windows shown at the moment.
+    static QList<HvCefClientFileDownload*> ProgressWindows()
+    {
+        QList<HvCefClientFileDownload*> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<HvCefClientFileDownload*>(widget); window && window->isVisible())
+                windows << window;
+        return windows;
+    }
+
+    bool SuccessShown() const
+    {
+        for (const MessageBoxRequest& box : m_boxes.Shown())
+            if (box.text == "下载成功！")
+                return true;
+        return false;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_dialogTitle;
+    QString m_dialogSuffix;
+    bool m_dialogOnTop = false;
+};
+
+TEST_F(BrowserDownloads, ALinkSavesThroughTheDialogWithAProgressWindowAndASuccessBox)
+{
+    StartOnDownloadsPage();
+    const QString target = m_folder.filePath(QStringLiteral("下载 1.bin"));
+    AnswerSaveDialog(target);
+    int mostWindows = 0;
+    QString progressText;
+    RunJs(Page(), QStringLiteral("document.getElementById('link').click(); true"));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto windows = ProgressWindows();
+        mostWindows = std::max(mostWindows, static_cast<int>(windows.size()));
+        if (!windows.isEmpty() && windows.first()->ProgressBar().maximum() == 1024)
+            progressText = windows.first()->ProgressText().text();
+        return SuccessShown();
+    }));
+    EXPECT_EQ(m_dialogTitle, "dddd");
+    EXPECT_EQ(m_dialogSuffix, "bin");
+    EXPECT_TRUE(m_dialogOnTop);
+    EXPECT_EQ(mostWindows, 1);
+    EXPECT_TRUE(progressText.startsWith(QStringLiteral("进度："))) << progressText.toStdString();
+    EXPECT_TRUE(progressText.contains(QStringLiteral(" / 1.00 MB;  速度："))) << progressText.toStdString();
+    EXPECT_TRUE(ProgressWindows().isEmpty());
+
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == QByteArray::fromStdString(StandinPattern(0, 1 << 20)));
+    const QString url = StandinUrl("/browser/download/slow.bin?size=1048576");
+    EXPECT_TRUE(Calls().contains(QStringLiteral("[\"closePopup\",\"%1\"]").arg(url))) << Calls().toStdString();
+}
+
+TEST_F(BrowserDownloads, CancelStopsTheDownloadAtOnceAndLeavesNoFile)
+{
+    StartOnDownloadsPage();
+    const QString target = m_folder.filePath(QStringLiteral("cancelled.bin"));
+    AnswerSaveDialog(target);
+    RunJs(Page(), QStringLiteral("document.getElementById('link').href = '/browser/download/slow.bin?size=67108864';"
+                                 "document.getElementById('link').click(); true"));
+    ASSERT_TRUE(WaitUntil([] { return !ProgressWindows().isEmpty(); }));
+    QPointer<HvCefClientFileDownload> window = ProgressWindows().first();
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return window.isNull() || !window->isVisible(); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return QDir(m_folder.path()).isEmpty(); }, 10000))
+        << QDir(m_folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(' ').toStdString();
+    WaitUntil([] { return false; }, 300);
+    EXPECT_FALSE(SuccessShown());
+}
+
+TEST_F(BrowserDownloads, CancellingTheSaveDialogWritesNothing)
+{
+    StartOnDownloadsPage();
+    AnswerSaveDialog({});
+    RunJs(Page(), QStringLiteral("document.getElementById('link').click(); true"));
+    ASSERT_TRUE(WaitUntil([&] { return m_dialogTitle == "dddd"; }));
+    WaitUntil([] { return false; }, 500);
+    EXPECT_TRUE(ProgressWindows().isEmpty());
+    EXPECT_FALSE(SuccessShown());
+    EXPECT_TRUE(QDir(m_folder.path()).isEmpty());
+}
+
+TEST_F(BrowserDownloads, APopupOpenedOnlyToDownloadIsHiddenAndClosed)
+{
+    StartOnDownloadsPage();
+    const QString target = m_folder.filePath(QStringLiteral("blob.bin"));
+    AnswerSaveDialog(target);
+    RunJs(Page(), QStringLiteral("window.open(URL.createObjectURL(new Blob(['abc'], "
+                                 "{type: 'application/octet-stream'}))); true"));
+    ASSERT_TRUE(WaitUntil([&] { return SuccessShown(); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* view = qobject_cast<QWebEngineView*>(widget); view && view->isVisible())
+                return false;
+        return true;
+    }));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "abc");
+    EXPECT_FALSE(Calls().contains(QStringLiteral("closePopup"))) << "a blob: URL is no web address";
+}
+
+// Right-clicks at `pos` of the view and returns the texts of the menu that opens (empty when none).
+QStringList RightClickMenu(QWebEngineView* view, QPoint pos, QMenu** shown = nullptr)
+{
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(target, Qt::RightButton, {}, pos);
+    QMenu* menu = nullptr;
+    WaitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 1500);
+    if (shown)
+        *shown = menu;
+    QStringList texts;
+    if (menu)
+        for (QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    if (menu && !shown)
+        menu->close();
+    return texts;
+}
+
+TEST_F(BrowserDownloads, TheContextMenuKeepsTheClipboardCommandsAndReloadsOnlyTheClickedFrame)
+{
+    StartOnDownloadsPage();
+    ASSERT_TRUE(WaitUntil([&] { return RunJs(Page(), "frames[0].document.readyState").toString() == "complete"; }));
+    EXPECT_EQ(RightClickMenu(m_view, {20, 300}), QStringList{}) << "an empty area gets no menu";
+    const QVariantList box = RunJs(Page(), "(function(r){return [r.left + 5, r.top + r.height / 2];})"
+                                           "(document.getElementById('field').getBoundingClientRect())")
+                                 .toList();
+    EXPECT_EQ(RightClickMenu(m_view, {box.value(0).toInt(), box.value(1).toInt()}),
+              (QStringList{"剪切", "拷贝", "粘贴", "-"}));
+
+    RunJs(Page(), "frames[0].marker = 'before'; true");
+    QMenu* menu = nullptr;
+    EXPECT_EQ(RightClickMenu(m_view, {400, 200}, &menu), QStringList{"重新加载"});
+    ASSERT_NE(menu, nullptr);
+    menu->actions().constLast()->trigger();
+    menu->close();
+    EXPECT_TRUE(WaitUntil([&] {
+        return RunJs(Page(), "String(frames[0].marker) + ':' + frames[0].document.readyState").toString() ==
+               "undefined:complete";
+    }));
+    EXPECT_EQ(RunJs(Page(), "window.state").toString(), "kept") << "only the frame reloads";
+}
+
+} // namespace
