@@ -32,6 +32,8 @@ public:
 struct CameraDevice {
     std::string path;
     std::optional<std::string> name; // nullopt when the driver gives no name
+
+    bool operator==(const CameraDevice&) const = default;
 };
 
 // The nodes that capture video, in the order of their numbers. Metadata and output nodes are left
