@@ -101,7 +101,7 @@ CDlgVideoCapture::CDlgVideoCapture(FrameSource& source, FaceDetector& detector, 
     m_cameras->setMaxVisibleItems(std::max(1, comboArea.height() / std::max(1, fontMetrics().height())));
 
     connect(accept, &QPushButton::clicked, this, [this] { OnAccept(); });
-    connect(close, &QPushButton::clicked, this, [this] { OnClose(); });
+    connect(close, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 CDlgVideoCapture::~CDlgVideoCapture()
@@ -150,7 +150,7 @@ void CDlgVideoCapture::OnAccept()
     done(1);
 }
 
-void CDlgVideoCapture::OnClose()
+void CDlgVideoCapture::reject()
 {
     StopCapture();
     done(2);
@@ -181,5 +181,5 @@ void CDlgVideoCapture::mousePressEvent(QMouseEvent* event)
 void CDlgVideoCapture::closeEvent(QCloseEvent* event)
 {
     StopCapture();
-    QDialog::closeEvent(event);
+    QDialog::closeEvent(event); // reject()
 }

@@ -33,6 +33,9 @@ public:
     // The accepted face as base64 JPEG text; empty unless accepted with a face.
     const std::string& Result() const { return m_result; }
 
+    // Escape and closing the window end the dialog as "关   闭" does.
+    void reject() override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -40,7 +43,6 @@ protected:
 private:
     bool OnInitDialog();
     void OnAccept();
-    void OnClose();
     void OnCameraFailed();
     void StopCapture();
 
