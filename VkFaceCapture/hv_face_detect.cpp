@@ -21,9 +21,9 @@ bool HvFaceDetect::EnsureLoaded(const std::filesystem::path& folder)
     }
 }
 
-cv::Mat HvFaceDetect::InputBlob(const cv::Mat& frame)
+void HvFaceDetect::MakeInputBlob(const cv::Mat& frame, cv::Mat& blob)
 {
-    return cv::dnn::blobFromImage(frame, 1.0, cv::Size(300, 300), cv::Scalar(104, 177, 123), false, false, CV_32F);
+    cv::dnn::blobFromImage(frame, blob, 1.0, cv::Size(300, 300), cv::Scalar(104, 177, 123), false, false, CV_32F);
 }
 
 cv::Rect HvFaceDetect::Detect(cv::Mat& frame)
@@ -32,7 +32,8 @@ cv::Rect HvFaceDetect::Detect(cv::Mat& frame)
         return {};
     try {
         cv::flip(frame, frame, 1);
-        m_net.setInput(InputBlob(frame), "data");
+        MakeInputBlob(frame, m_blob);
+        m_net.setInput(m_blob, "data");
         const cv::Mat out = m_net.forward("detection_out");
         if (out.dims < 2 || out.size[out.dims - 1] != 7 || out.type() != CV_32F)
             return {};

@@ -16,9 +16,12 @@ public:
     // pass counts as no face.
     cv::Rect Detect(cv::Mat& frame) override;
 
-    // The network's input for `frame`, as the detection step makes it.
-    static cv::Mat InputBlob(const cv::Mat& frame);
+    // The network's input for `frame`, as the detection step makes it, into `blob` (whose memory is
+    // reused when it has the size already: allocating a fresh 1 MB blob each frame costs more than the
+    // rest of the step on a busy machine).
+    static void MakeInputBlob(const cv::Mat& frame, cv::Mat& blob);
 
 private:
     cv::dnn::Net m_net;
+    cv::Mat m_blob;
 };
