@@ -16,10 +16,7 @@ protected:
     {
         source.emplace(std::move(devices));
         detector.emplace(std::move(faces), afterwards);
-        control.live.width = 361;
-        control.live.height = 289;
-        control.face.width = 165;
-        control.face.height = 168;
+        SetDialogPreviewSizes(control);
         loop.emplace(*source, *detector, sink, control);
     }
 
@@ -152,10 +149,7 @@ TEST(CaptureThread, RunsUntilStoppedAndHasClosedTheCameraWhenJoined)
     FakeDetector detector({}, cv::Rect(96, 72, 128, 96));
     RecordingSink sink;
     CaptureControl control;
-    control.live.width = 320;
-    control.live.height = 240;
-    control.face.width = 110;
-    control.face.height = 112;
+    SetDialogPreviewSizes(control);
     CaptureLoop loop(source, detector, sink, control);
 
     std::thread thread([&] { loop.Run(); });

@@ -175,3 +175,12 @@ private:
     std::vector<cv::Size> m_faces;
     int m_failures = 0;
 };
+
+// Preview areas about the size of the dialog's live picture and face.
+inline void SetDialogPreviewSizes(CaptureControl& control)
+{
+    control.live.width = 361;
+    control.live.height = 289;
+    control.face.width = 165;
+    control.face.height = 168;
+}

@@ -140,10 +140,7 @@ TEST(CaptureLoopOnOpenCv, AVideoOfARedSquareGivesTheFaceAsAJpegOfTheCutSize)
     ASSERT_TRUE(detector.EnsureLoaded(kModel));
     RecordingSink sink;
     CaptureControl control;
-    control.live.width = 361;
-    control.live.height = 289;
-    control.face.width = 165;
-    control.face.height = 168;
+    SetDialogPreviewSizes(control);
     CaptureLoop loop(source, detector, sink, control);
 
     ASSERT_TRUE(loop.FindCamera());
