@@ -21,5 +21,5 @@ std::optional<std::string> FileFrameSource::DeviceName(int index)
 
 bool FileFrameSource::OpenDevice(int index)
 {
-    return index == 0 && Open(m_path, cv::CAP_ANY);
+    return index == 0 && Open(m_path, cv::CAP_FFMPEG);
 }
