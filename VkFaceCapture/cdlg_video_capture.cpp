@@ -170,6 +170,13 @@ void CDlgVideoCapture::StopCapture()
         m_thread.join();
 }
 
+void CDlgVideoCapture::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+}
+
 void CDlgVideoCapture::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && QRect(QPoint(0, 0), m_title->size()).contains(event->position().toPoint()) &&

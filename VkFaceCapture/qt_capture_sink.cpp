@@ -21,20 +21,39 @@ QtCaptureSink::QtCaptureSink(QObject& receiver, Handlers handlers)
 
 void QtCaptureSink::ShowFrame(const cv::Mat& frame)
 {
-    Post([show = m_handlers.frame, image = ToQImage(frame)] { show(image); });
+    Post(m_frame, m_handlers.frame, frame);
 }
 
 void QtCaptureSink::ShowFace(const cv::Mat& face)
 {
-    Post([show = m_handlers.face, image = ToQImage(face)] { show(image); });
+    Post(m_face, m_handlers.face, face);
 }
 
 void QtCaptureSink::CameraFailed()
 {
-    Post(m_handlers.cameraFailed);
+    QMetaObject::invokeMethod(&m_receiver, m_handlers.cameraFailed, Qt::QueuedConnection);
 }
 
-void QtCaptureSink::Post(std::function<void()> call)
+void QtCaptureSink::Post(Slot& slot, const ShowPicture& show, const cv::Mat& picture)
 {
-    QMetaObject::invokeMethod(&m_receiver, std::move(call), Qt::QueuedConnection);
+    QImage image = ToQImage(picture);
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.newest = std::move(image);
+        if (slot.queued)
+            return;
+        slot.queued = true;
+    }
+    QMetaObject::invokeMethod(
+        &m_receiver,
+        [&slot, show] {
+            QImage newest;
+            {
+                std::lock_guard lock(slot.mutex);
+                newest = std::move(slot.newest);
+                slot.queued = false;
+            }
+            show(newest);
+        },
+        Qt::QueuedConnection);
 }

@@ -13,6 +13,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <functional>
+#include <thread>
 
 #include "VkFaceCapture/cdlg_video_capture.h"
 #include "VkFaceCapture/cvk_face_capture_app.h"
@@ -246,6 +247,31 @@ TEST_F(CaptureDialogTest, TheAnswerStaysReadableUntilTheNextCallWhichWorksAgain)
     const char* second = app.CaptureFace(source, boxes, "/models");
     EXPECT_EQ(DecodeJpeg(second).size(), cv::Size(188, 156)) << "the second dialog shows faces again";
     EXPECT_EQ(detector.Loads(), 2) << "each dialog asks; the real detector loads once (face_capture_tests)";
+}
+
+TEST(QtCaptureSink, AFasterSourceQueuesOneCallThatShowsTheNewestPicture)
+{
+    QObject receiver;
+    std::vector<QImage> frames;
+    std::vector<QImage> faces;
+    QtCaptureSink sink(receiver, {[&](const QImage& image) { frames.push_back(image); },
+                                  [&](const QImage& image) { faces.push_back(image); }, [] {}});
+    std::thread capture([&] {
+        for (int width = 10; width < 60; ++width)
+            sink.ShowFrame(cv::Mat(8, width, CV_8UC3, cv::Scalar(0, 0, 255)));
+        sink.ShowFace(cv::Mat(4, 4, CV_8UC3));
+    });
+    capture.join();
+    QCoreApplication::sendPostedEvents(&receiver);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].width(), 59);
+    EXPECT_EQ(frames[0].pixelColor(0, 0), QColor(255, 0, 0)) << "BGR read as such";
+    EXPECT_EQ(faces.size(), 1u);
+
+    sink.ShowFrame(cv::Mat(8, 5, CV_8UC3));
+    QCoreApplication::sendPostedEvents(&receiver);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].width(), 5);
 }
 
 } // namespace
