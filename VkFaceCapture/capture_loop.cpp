@@ -59,10 +59,8 @@ bool CaptureLoop::Step()
         return false;
 
     std::optional<cv::Mat> cut = CutFace(m_frame, face);
-    if (!cut)
-        return true;
-    if (m_control.stop.IsSet())
-        return false;
+    if (!cut || m_control.stop.IsSet())
+        return !m_control.stop.IsSet();
     m_face = std::move(*cut);
     if (const cv::Mat shown = Resized(m_face, m_control.face); !shown.empty())
         m_sink.ShowFace(shown);

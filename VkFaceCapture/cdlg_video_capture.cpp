@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "VkFaceCapture/face_select.h"
 
 namespace {
