@@ -41,7 +41,10 @@ bool CCameraDS::OpenDevice(int index)
     if (!Open(m_cameras[static_cast<std::size_t>(index)].path, cv::CAP_V4L2))
         return false;
     // V4L2 drivers adjust an unsupported size to the nearest they have; frames come in that size.
-    Capture().set(cv::CAP_PROP_FRAME_WIDTH, kPreferredWidth);
-    Capture().set(cv::CAP_PROP_FRAME_HEIGHT, kPreferredHeight);
+    try {
+        Capture().set(cv::CAP_PROP_FRAME_WIDTH, kPreferredWidth);
+        Capture().set(cv::CAP_PROP_FRAME_HEIGHT, kPreferredHeight);
+    } catch (const cv::Exception&) {
+    }
     return true;
 }

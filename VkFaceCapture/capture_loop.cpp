@@ -69,13 +69,16 @@ bool CaptureLoop::Step()
 
 void CaptureLoop::Run()
 {
-    if (!FindCamera()) {
-        if (!m_control.stop.IsSet())
-            m_sink.CameraFailed();
-        m_source.CloseDevice();
-        return;
-    }
-    while (Step()) {
+    try {
+        if (!FindCamera()) {
+            if (!m_control.stop.IsSet())
+                m_sink.CameraFailed();
+        } else {
+            while (Step()) {
+            }
+        }
+    } catch (const cv::Exception&) {
+        // An image library failure ends the capture; the dialog stays until the user ends it.
     }
     m_source.CloseDevice();
 }

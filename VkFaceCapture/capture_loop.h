@@ -33,6 +33,7 @@ public:
     // One pass; false when the loop is to end.
     bool Step();
     // The thread's body: FindCamera (telling the sink when it fails), Step until stopped, close.
+    // An OpenCV error ends it early instead of leaving the thread.
     void Run();
 
     // The latest face cut; empty until the first.

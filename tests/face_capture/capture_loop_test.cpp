@@ -128,6 +128,22 @@ TEST_F(CaptureLoopTest, AStopDuringTheSearchEndsItWithoutTellingTheUser)
     EXPECT_EQ(source->Events(), (Events{"close"}));
 }
 
+TEST(CaptureLoop, AnOpenCvErrorEndsTheLoopAndClosesTheCamera)
+{
+    struct FailingDetector final : FaceDetector {
+        bool EnsureLoaded(const std::filesystem::path&) override { return true; }
+        cv::Rect Detect(cv::Mat&) override { CV_Error(cv::Error::StsError, "broken"); }
+    } detector;
+    FakeFrameSource source({{"cam"}});
+    RecordingSink sink;
+    CaptureControl control;
+    SetDialogPreviewSizes(control);
+    CaptureLoop loop(source, detector, sink, control);
+    loop.Run();
+    EXPECT_EQ(source.Events(), (Events{"open 0", "close"}));
+    EXPECT_EQ(sink.Failures(), 0);
+}
+
 TEST(StopSignal, AWaitEndsWhenTheSignalIsSet)
 {
     StopSignal stop;
