@@ -118,10 +118,14 @@ void CHvClinetV20App::ClearCacheFolder()
 QWidget* CHvClinetV20App::CreateBrowserView(CHvClinetV20Dlg* mainWindow)
 {
     QWebEngineProfile* profile = m_browserApp->InitializeBrowser(QString::fromStdString(CacheFolderPath));
-    std::error_code noTempFolder; // an upload then cannot make its private folder
-    m_programServices = std::make_unique<HvProgramServices>(*profile, m_services.messageBox, HvLocalStore::Instance(),
-                                                            m_openFileDialog, m_services.clock,
-                                                            std::filesystem::temp_directory_path(noTempFolder));
+    std::error_code noTempFolder; // an upload or a card read then cannot make its private folder
+    const std::string cardLibrary = HvBuildSettings::kIdCardLibrary;
+    m_programServices = std::make_unique<HvProgramServices>(
+        *profile, m_services.messageBox, HvLocalStore::Instance(), m_openFileDialog, m_services.clock,
+        std::filesystem::temp_directory_path(noTempFolder),
+        HvIdCardPlatform{m_libraryLoader,
+                         cardLibrary.starts_with('/') ? cardLibrary : m_services.program.folder + cardLibrary,
+                         [mainWindow] { mainWindow->ExitOrderly(); }});
     m_browserApp->SetBridge(std::make_unique<HvBridge>(
         profile, HvBridgeSetup{
                      m_programServices->Services(),

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/process_control.h"
 #include "platform/program_location.h"
+#include "platform/shared_library.h"
 #include "platform/single_instance_lock.h"
 #include "shell/hv_command_line.h"
 #include "services/hv_qt_open_file_dialog.h"
@@ -66,6 +67,7 @@ private:
     // The services of the window functions; the bridge, which the browser application object owns,
     // uses them, so they outlive it.
     HvQtOpenFileDialog m_openFileDialog;
+    DlopenLibraryLoader m_libraryLoader;
     std::unique_ptr<HvProgramServices> m_programServices;
     // Made before the Qt application object; its profile outlives every page and is released by
     // ExitInstance, after the main window is gone.

@@ -1,7 +1,8 @@
 #pragma once
 // The program's services and bridge on a profile, for tests and benchmarks that drive real pages:
 // the store in a file of the caller's, uploads timed by the caller's clock and kept under its folder,
-// the file dialog answered by the caller, boxes recorded, no process started and no main window.
+// the file dialog answered by the caller, boxes recorded, no process started, no main window and no
+// card reader library.
 //
 // GUI thread. The caller owns it and keeps it until the browser has shut down: the bridge, owned by
 // the browser application handler, borrows everything here.
@@ -15,6 +16,7 @@
 #include "bridge/hv_main_window.h"
 #include "browser/hv_cef_client_app.h"
 #include "platform/testing/fake_process_control.h"
+#include "platform/testing/fake_shared_library.h"
 #include "platform/testing/recording_message_box.h"
 #include "services/hv_local_store.h"
 #include "services/testing/scripted_open_file_dialog.h"
@@ -34,7 +36,8 @@ public:
     // `clock` and `uploadTemp` as HvProgramServices takes them; the clock must outlive the rig.
     ProgramBridgeRig(HvCefClientApp& browserApp, QWebEngineProfile& profile, const QString& storeFile, IClock& clock,
                      std::filesystem::path uploadTemp)
-        : store(storeFile.toStdString()), services(profile, boxes, store, dialog, clock, std::move(uploadTemp))
+        : store(storeFile.toStdString()),
+          services(profile, boxes, store, dialog, clock, std::move(uploadTemp), HvIdCardPlatform{libraries, "", [] {}})
     {
         browserApp.SetBridge(std::make_unique<HvBridge>(
             &profile,
@@ -51,5 +54,6 @@ public:
     RecordingMessageBox boxes;
     FakeProcessControl processes;
     NoMainWindow mainWindow;
+    FakeSharedLibraryLoader libraries;
     HvProgramServices services;
 };
