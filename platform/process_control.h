@@ -1,6 +1,7 @@
 #pragma once
 // Starting programs and ending the own process.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,15 @@ public:
     // Ends the own process at once with `exitCode`: no destructors, no browser shutdown. The double
     // records the call and returns.
     virtual void TerminateCurrent(int exitCode) = 0;
+    // The hard end behind an orderly one: unless the process has ended by itself within `delay`, it
+    // then ends at once with `exitCode`, whatever its threads are doing. Returns at once. The double
+    // records the call.
+    virtual void TerminateCurrentAfter(int exitCode, std::chrono::milliseconds delay) = 0;
 };
 
 class LinuxProcessControl final : public IProcessControl {
 public:
     bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) override;
     [[noreturn]] void TerminateCurrent(int exitCode) override;
+    void TerminateCurrentAfter(int exitCode, std::chrono::milliseconds delay) override;
 };

@@ -31,6 +31,8 @@ if [ -z "${DISPLAY:-}" ]; then
   pids+=($!)
 fi
 
+# The card reader's simulator next to the program reads the demo card unless another script is named.
+export HV_SDTAPI_SIMULATOR_SCRIPT="${HV_SDTAPI_SIMULATOR_SCRIPT:-$PWD/tools/sdtapi_simulator/demo/card.json}"
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 # From its own folder, where it keeps its log, as when it is installed.

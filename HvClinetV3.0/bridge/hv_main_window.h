@@ -8,4 +8,7 @@ public:
     virtual void ShowMinimized() = 0;
     virtual void ShowMaximized() = 0;
     virtual void RemoveTrayIcon() = 0;
+    // Ends the client in order once the current call has returned (temporary documents removed,
+    // tray icon gone), with a hard end behind it should that hang.
+    virtual void ExitOrderly() = 0;
 };

@@ -8,7 +8,8 @@ HvClientAssembly::HvClientAssembly(HvCefClientApp& browserApp, QWebEngineProfile
       m_parts(std::move(parts)),
       m_store(m_parts.storeFile),
       m_services(profile, m_parts.boxes, m_store, m_parts.openFileDialog, m_parts.clock, m_parts.tempFolder,
-                 m_parts.trustedHosts),
+                 m_parts.trustedHosts,
+                 HvIdCardPlatform{m_parts.libraries, m_parts.idCardLibrary, [this] { ExitOrderly(); }}),
       m_bridge(&profile,
                HvBridgeSetup{m_parts.services ? *m_parts.services : m_services.Services(),
                              HvBridgePlatform{m_parts.boxes, m_parts.processes, *this, m_parts.program.path,
@@ -49,4 +50,10 @@ void HvClientAssembly::RemoveTrayIcon()
 {
     if (m_mainWindow)
         m_mainWindow->RemoveTrayIcon();
+}
+
+void HvClientAssembly::ExitOrderly()
+{
+    if (m_mainWindow)
+        m_mainWindow->ExitOrderly();
 }

@@ -32,6 +32,7 @@ class IClock;
 class IHvOpenFileDialog;
 class IMessageBox;
 class IProcessControl;
+class ISharedLibraryLoader;
 class QWebEngineProfile;
 
 // What the main window is to the assembly: the target of the window functions, made with the
@@ -44,6 +45,8 @@ struct HvClientParts {
     IProcessControl& processes;
     IClock& clock; // when an upload's keep-alive is due
     IHvOpenFileDialog& openFileDialog;
+    ISharedLibraryLoader& libraries;  // the card reader's library
+    std::string idCardLibrary;        // its path
     ProgramLocation program;
     std::string commandLine;          // the command line after the program path
     std::string storeFile;            // the key-value store's file
@@ -76,6 +79,7 @@ private:
     void ShowMinimized() override;
     void ShowMaximized() override;
     void RemoveTrayIcon() override;
+    void ExitOrderly() override;
 
     HvCefClientApp& m_browserApp;
     HvClientParts m_parts;

@@ -27,6 +27,13 @@ std::vector<std::string> ArgumentsAfterProgram(int argc, char** argv)
     return arguments;
 }
 
+// The card reader's library: an absolute setting as it stands, a file name in the program's folder.
+std::string IdCardLibraryPath(const ProgramLocation& program)
+{
+    const std::string setting = HvBuildSettings::kIdCardLibrary;
+    return setting.starts_with('/') ? setting : program.folder + setting;
+}
+
 } // namespace
 
 CHvClinetV20App::CHvClinetV20App(int& argc, char** argv, HvShellServices services)
@@ -101,6 +108,8 @@ void CHvClinetV20App::RunClient()
             .processes = m_services.processControl,
             .clock = m_services.clock,
             .openFileDialog = m_openFileDialog,
+            .libraries = m_libraryLoader,
+            .idCardLibrary = IdCardLibraryPath(m_services.program),
             .program = m_services.program,
             .commandLine = m_commandLine.text,
             .storeFile = HvLocalStore::PathNextTo(m_services.program),

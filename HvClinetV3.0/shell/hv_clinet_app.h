@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/process_control.h"
 #include "platform/program_location.h"
+#include "platform/shared_library.h"
 #include "platform/single_instance_lock.h"
 #include "shell/hv_command_line.h"
 #include "services/hv_qt_open_file_dialog.h"
@@ -64,6 +65,7 @@ private:
     // The folder "HvCefCache" next to the program: browser storage and temporary documents.
     std::string m_cacheFolder;
     HvQtOpenFileDialog m_openFileDialog;
+    DlopenLibraryLoader m_libraryLoader;
     // Made before the Qt application object; its profile outlives every page and is released by
     // ExitInstance, after the client is gone.
     std::unique_ptr<HvCefClientApp> m_browserApp;

@@ -142,6 +142,18 @@ void CHvClinetV20Dlg::OnClose()
     m_process.TerminateCurrent(0);
 }
 
+void CHvClinetV20Dlg::ExitOrderly()
+{
+    m_process.TerminateCurrentAfter(0, kOrderlyExitDeadline);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            DeleteTempDocuments(m_cacheFolder);
+            done(QDialog::Rejected);
+        },
+        Qt::QueuedConnection);
+}
+
 void CHvClinetV20Dlg::keyPressEvent(QKeyEvent* event)
 {
     // Escape ends the dialog only when the dialog itself has the keyboard focus; keys the page did not

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,13 @@ public:
     void ShowMinimized() override { showMinimized(); }
     void ShowMaximized() override { showMaximized(); }
     void RemoveTrayIcon() override { m_trayIcon.hide(); }
+
+    // Ends the client in order with exit code 0, for a page's exit command: once the caller is back in
+    // the event loop, the temporary documents are deleted and the dialog ends as it normally does
+    // (tray icon removed, browser shut down). Should that not end the process within
+    // kOrderlyExitDeadline, it ends at once with 0 all the same.
+    void ExitOrderly() override;
+    static constexpr std::chrono::seconds kOrderlyExitDeadline{10};
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

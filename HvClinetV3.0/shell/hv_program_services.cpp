@@ -6,8 +6,11 @@
 
 HvProgramServices::HvProgramServices(QWebEngineProfile& profile, IMessageBox& boxes, HvLocalStore& store,
                                      IHvOpenFileDialog& openFileDialog, IClock& clock,
-                                     std::filesystem::path tempFolder, std::vector<std::string> trustedHosts)
+                                     std::filesystem::path tempFolder, std::vector<std::string> trustedHosts,
+                                     HvIdCardPlatform idCard)
     : m_unavailable(boxes),
+      m_idCardReader(idCard.libraries, std::move(idCard.libraryPath), tempFolder),
+      m_idCard(m_idCardReader, boxes, std::move(idCard.exitClient)),
       m_cookieFeed(*profile.cookieStore(), m_cookies),
       m_localData(store, openFileDialog,
                   std::make_shared<HvRequestServices>(HvRequestServices{
@@ -28,7 +31,7 @@ HvBridgeServices HvProgramServices::Services()
                             .ppt = u.officeApps,
                             .print = u.desktop,
                             .liveUpdate = u.desktop,
-                            .idCard = u.desktop,
+                            .idCard = m_idCard,
                             .ieWindow = u.desktop,
                             .digest = m_localData,
                             .storage = m_localData,

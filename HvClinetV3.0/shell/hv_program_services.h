@@ -1,34 +1,48 @@
 #pragma once
 // The services behind the page's window functions, as the program has them: the browser's cookies
 // for requests made outside it, the local data functions (store, digests, file choice, nativeAjax),
-// the large-file upload, and the bridge's unavailable services for what the client does not have yet.
+// the large-file upload, the identity-card service, and the bridge's unavailable services for what the
+// client does not have yet.
 //
 // GUI thread. Made by the application object once the profile exists, before the first page; the
 // bridge borrows them, so they must outlive it. The store, the file dialog and the clock are lent
 // (tests give their own) and must outlive it too.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bridge/hv_unavailable_services.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "cookies/hv_web_engine_cookie_feed.h"
+#include "services/hv_id_card_reader.h"
+#include "services/hv_id_card_service.h"
 #include "services/hv_local_data.h"
 #include "transfer/hv_large_file_upload.h"
 #include "services/hv_large_upload_service.h"
 
 class IClock;
+class ISharedLibraryLoader;
+
+// What the identity-card service needs of the program: the card reader library's loader and path,
+// and the client's orderly end for the exit command. The loader must outlive the services.
+struct HvIdCardPlatform {
+    ISharedLibraryLoader& libraries;
+    std::string libraryPath;
+    std::function<void()> exitClient;
+};
 
 class QWebEngineProfile;
 
 class HvProgramServices {
 public:
-    // `clock` tells uploads when a keep-alive is due; each upload's private folder is made under
-    // `tempFolder`; native requests go only to `trustedHosts` (entries as IsTrustedHost reads them).
+    // `clock` tells uploads when a keep-alive is due; each upload's and each card read's private
+    // folder is made under `tempFolder`; native requests go only to `trustedHosts` (entries as
+    // IsTrustedHost reads them).
     HvProgramServices(QWebEngineProfile& profile, IMessageBox& boxes, HvLocalStore& store,
                       IHvOpenFileDialog& openFileDialog, IClock& clock, std::filesystem::path tempFolder,
-                      std::vector<std::string> trustedHosts);
+                      std::vector<std::string> trustedHosts, HvIdCardPlatform idCard);
     HvProgramServices(const HvProgramServices&) = delete;
     HvProgramServices& operator=(const HvProgramServices&) = delete;
 
@@ -38,6 +52,8 @@ public:
 
 private:
     HvUnavailableServices m_unavailable;
+    HvIdCardReader m_idCardReader;
+    HvIdCardService m_idCard;
     HvCookieSynchronizer m_cookies;
     HvWebEngineCookieFeed m_cookieFeed;
     HvLocalDataServices m_localData;

@@ -83,6 +83,7 @@ public:
     void ShowMinimized() override { m_record.ShowMinimized(); }
     void ShowMaximized() override { m_record.ShowMaximized(); }
     void RemoveTrayIcon() override { m_record.RemoveTrayIcon(); }
+    void ExitOrderly() override { m_record.ExitOrderly(); }
 
     QWidget host;
     QWebEngineView* view = nullptr;

@@ -119,6 +119,27 @@ TEST_F(MainWindowTest, ClosingTheWindowDoesTheSameAsTrayExit)
     EXPECT_FALSE(fs::exists(m_cache / "a.xlsx"));
 }
 
+// A page's exit command: after the page's call has returned, the temporary documents go and the
+// dialog ends the normal way, with the hard end armed behind it.
+TEST_F(MainWindowTest, OrderlyExitDeletesTheTempDocumentsAndEndsTheDialogBehindAHardEnd)
+{
+    MakeFile("a.doc");
+    m_dialog->show();
+    QSignalSpy finished(m_dialog.get(), &QDialog::finished);
+
+    m_dialog->ExitOrderly();
+    ASSERT_TRUE(m_process.hardEnd.has_value());
+    EXPECT_EQ(m_process.hardEnd->exitCode, 0);
+    EXPECT_EQ(m_process.hardEnd->delay, CHvClinetV20Dlg::kOrderlyExitDeadline);
+    EXPECT_TRUE(fs::exists(m_cache / "a.doc")) << "nothing happens inside the page's call";
+    EXPECT_TRUE(m_dialog->TrayIcon().isVisible());
+
+    QTRY_COMPARE(finished.count(), 1);
+    EXPECT_FALSE(fs::exists(m_cache / "a.doc"));
+    EXPECT_FALSE(m_dialog->TrayIcon().isVisible());
+    EXPECT_FALSE(m_process.terminatedWith) << "the end goes through the orderly exit path";
+}
+
 TEST_F(MainWindowTest, TrayClearCacheRestartsTheProgramWithClearCacheAndTerminates)
 {
     MakeFile("a.tmp");

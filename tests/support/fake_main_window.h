@@ -11,6 +11,7 @@ public:
     void ShowMinimized() override { calls.push_back("ShowMinimized"); }
     void ShowMaximized() override { calls.push_back("ShowMaximized"); }
     void RemoveTrayIcon() override { calls.push_back("RemoveTrayIcon"); }
+    void ExitOrderly() override { calls.push_back("ExitOrderly"); }
 
     std::vector<std::string> calls;
 };

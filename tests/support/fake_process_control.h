@@ -20,8 +20,17 @@ public:
         return startSucceeds;
     }
     void TerminateCurrent(int exitCode) override { terminatedWith = exitCode; }
+    void TerminateCurrentAfter(int exitCode, std::chrono::milliseconds delay) override
+    {
+        hardEnd = HardEnd{exitCode, delay};
+    }
 
     bool startSucceeds = true;
     std::vector<Started> started;
     std::optional<int> terminatedWith;
+    struct HardEnd {
+        int exitCode;
+        std::chrono::milliseconds delay;
+    };
+    std::optional<HardEnd> hardEnd;
 };

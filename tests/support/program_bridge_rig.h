@@ -17,6 +17,7 @@
 #include "browser/hv_cef_client_app.h"
 #include "common/hv_build_settings.h"
 #include "shell/hv_client_assembly.h"
+#include "support/fake_shared_library.h"
 #include "support/fake_process_control.h"
 #include "support/recording_message_box.h"
 #include "support/scripted_open_file_dialog.h"
@@ -42,6 +43,8 @@ public:
                                  .processes = processes,
                                  .clock = clock,
                                  .openFileDialog = dialog,
+                                 .libraries = libraries,
+                                 .idCardLibrary = "no-card-reader.so",
                                  .program = std::move(setup.program),
                                  .commandLine = std::move(setup.commandLine),
                                  .storeFile = storeFile.toStdString(),
@@ -59,6 +62,7 @@ public:
     HvLocalStore& Store() { return assembly.Store(); }
 
     ScriptedOpenFileDialog dialog;
+    FakeSharedLibraryLoader libraries; // no card reader
     RecordingMessageBox boxes;
     FakeProcessControl processes;
     HvClientAssembly assembly;
