@@ -18,11 +18,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/message_box.h"
+#include "transfer/hv_curl_client.h"
 #include "transfer/hv_transfer_progress.h"
 #include "transfer/hv_transfer_worker.h"
 
 class HvCookieSynchronizer;
-class IMessageBox;
 class QLabel;
 class QProgressBar;
 
@@ -45,14 +46,20 @@ protected:
     virtual void OnStart() {}
     // GUI thread, before the network message of a failure; `code` is the transfer's CURLcode.
     virtual void OnFailure(int code) {}
-    // GUI thread, when the file has arrived.
-    virtual void OnArrival() {}
+    // GUI thread, when the file has arrived: the dialog's result, 1, or 0 after a failure it has shown.
+    virtual int OnArrival() { return 1; }
+    // Worker thread: brings the file, sending `cookie` and reporting through `progress`; the
+    // transfer's CURLcode. By default the URL goes whole into the local path (HvDownloadToPath).
+    virtual int Fetch(const std::string& cookie, const HvCurlProgress& progress);
+    // The network message of a failure.
+    virtual MessageBoxRequest FailureBox() const;
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override {}
 
     const std::string& Url() const { return m_url; }
+    const std::string& LocalPath() const { return m_path; }
     IMessageBox& Boxes() { return m_boxes; }
     QProgressBar& Bar() { return *m_bar; }
     QLabel& StatusLine() { return *m_status; }
@@ -73,15 +80,16 @@ private:
     HvTransferWorker m_worker; // last: its thread ends before the fields above go
 };
 
-class CDowloadFileDlg final : public HvDownloadDialog {
+class CDowloadFileDlg : public HvDownloadDialog {
 public:
     CDowloadFileDlg(IMessageBox& boxes, const HvCookieSynchronizer& cookies, QWidget* parent = nullptr);
 
-private:
+protected:
     void OnStart() override;
     void OnProgress(std::int64_t now, std::int64_t total) override;
-    void OnArrival() override;
+    int OnArrival() override;
 
+private:
     HvKibBar m_kib{100, 0, false};
     bool m_receiving = false;
 };
