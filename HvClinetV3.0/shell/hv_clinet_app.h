@@ -31,6 +31,8 @@ struct HvShellServices {
     ProgramLocation program;
     // Told once the main window exists, so that boxes can belong to it.
     std::function<void(QWidget*)> mainWindowCreated;
+    // Certificates (PEM) that the update's download trusts in place of the system's; empty: the system's.
+    std::string caFile;
 };
 
 class CHvClinetV20App {

@@ -145,6 +145,14 @@ void CHvClinetV20Dlg::OnClose()
     m_process.TerminateCurrent(0);
 }
 
+void CHvClinetV20Dlg::EndInOrder()
+{
+    m_trayIcon.hide();
+    DeleteTempDocuments(m_cacheFolder);
+    m_process.TerminateAfter(kEndDeadline, 0);
+    done(0);
+}
+
 void CHvClinetV20Dlg::keyPressEvent(QKeyEvent* event)
 {
     // Escape ends the dialog only when the dialog itself has the keyboard focus; keys the page did not

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,12 @@ public:
     // The tray menu, built anew for each right click; its commands are posted to the dialog.
     std::unique_ptr<QMenu> CreateTrayMenu();
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
+
+    // Ends the client in order once an update's installer runs: the tray icon goes, the temporary
+    // documents are deleted and the window ends, so that start-up shuts the browser down and the
+    // process returns 0. Should that take longer than kEndDeadline, the process ends at once.
+    void EndInOrder();
+    static constexpr std::chrono::seconds kEndDeadline{10};
 
     // What the page's window functions ask of the main window.
     void ShowMinimized() override { showMinimized(); }

@@ -3,18 +3,24 @@
 #include <QWebEngineProfile>
 
 #include "bridge/hv_trusted_host.h"
+#include "common/hv_build_settings.h"
 
 HvProgramServices::HvProgramServices(QWebEngineProfile& profile, IMessageBox& boxes, HvLocalStore& store,
                                      IHvOpenFileDialog& openFileDialog, IClock& clock,
-                                     std::filesystem::path tempFolder)
+                                     std::filesystem::path tempFolder, IProcessControl& processes,
+                                     std::function<void()> endClient, std::string caFile)
     : m_unavailable(boxes),
       m_cookieFeed(*profile.cookieStore(), m_cookies),
       m_localData(store, openFileDialog,
                   std::make_shared<HvRequestServices>(HvRequestServices{
                       [](std::string_view url) { return IsTrustedHost(url); },
                       [this](const std::string& url) { return m_cookies.GetCookieString(url); }})),
-      m_largeFileUpload(boxes, clock, m_cookies, std::move(tempFolder)),
-      m_largeUpload(m_localData.LocalFiles(), openFileDialog, m_largeFileUpload)
+      m_largeFileUpload(boxes, clock, m_cookies, tempFolder),
+      m_largeUpload(m_localData.LocalFiles(), openFileDialog, m_largeFileUpload),
+      m_liveUpdate(HvLiveUpdateSetup{boxes, processes, m_cookies,
+                                     [](std::string_view url) { return IsTrustedHost(url); }, std::move(endClient),
+                                     std::move(tempFolder),
+                                     HvLiveUpdateKeys{HvBuildSettings::kUpdatePassphrase, std::move(caFile)}})
 {
 }
 
@@ -25,7 +31,7 @@ HvBridgeServices HvProgramServices::Services()
                             .excel = u.officeApps,
                             .ppt = u.officeApps,
                             .print = u.desktop,
-                            .liveUpdate = u.desktop,
+                            .liveUpdate = m_liveUpdate,
                             .idCard = u.desktop,
                             .ieWindow = u.desktop,
                             .digest = m_localData,

@@ -1,7 +1,8 @@
 #pragma once
 // The services behind the page's window functions, as the program has them: the browser's cookies
 // for requests made outside it, the local data functions (store, digests, file choice, nativeAjax),
-// the large-file upload, and the bridge's unavailable services for what the client does not have yet.
+// the large-file upload, the live update, and the bridge's unavailable services for what the client
+// does not have yet.
 //
 // GUI thread. Made by the application object once the profile exists, before the first page; the
 // bridge borrows them, so they must outlive it. The store, the file dialog and the clock are lent
@@ -15,17 +16,21 @@
 #include "services/hv_local_data_services.h"
 #include "transfer/hv_large_file_upload.h"
 #include "transfer/hv_large_upload_service.h"
+#include "transfer/hv_live_update_service.h"
 
 class IClock;
+class IProcessControl;
 
 class QWebEngineProfile;
 
 class HvProgramServices {
 public:
-    // `clock` tells uploads when a keep-alive is due; each upload's private folder is made under
-    // `tempFolder`.
+    // `clock` tells uploads when a keep-alive is due; each upload's and update's private folder is
+    // made under `tempFolder`. An update starts its installer through `processes`, then calls
+    // `endClient`; its download trusts the certificates in `caFile` (PEM), the system's when empty.
     HvProgramServices(QWebEngineProfile& profile, IMessageBox& boxes, HvLocalStore& store,
-                      IHvOpenFileDialog& openFileDialog, IClock& clock, std::filesystem::path tempFolder);
+                      IHvOpenFileDialog& openFileDialog, IClock& clock, std::filesystem::path tempFolder,
+                      IProcessControl& processes, std::function<void()> endClient, std::string caFile);
     HvProgramServices(const HvProgramServices&) = delete;
     HvProgramServices& operator=(const HvProgramServices&) = delete;
 
@@ -41,4 +46,5 @@ private:
     HvLargeFileUpload m_largeFileUpload;
     // Finds a file by the ids that the local data functions' selectLocalFiles gave out.
     HvLargeUploadService m_largeUpload;
+    HvLiveUpdateService m_liveUpdate;
 };

@@ -119,6 +119,23 @@ TEST_F(MainWindowTest, ClosingTheWindowDoesTheSameAsTrayExit)
     EXPECT_FALSE(fs::exists(m_cache / "a.xlsx"));
 }
 
+TEST_F(MainWindowTest, EndInOrderRemovesTheIconAndTheTempDocumentsAndEndsTheWindowWithADeadline)
+{
+    MakeFile("a.docx");
+    m_dialog->show();
+    QSignalSpy finished(m_dialog.get(), &QDialog::finished);
+
+    m_dialog->EndInOrder();
+
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_FALSE(m_dialog->TrayIcon().isVisible());
+    EXPECT_FALSE(fs::exists(m_cache / "a.docx"));
+    EXPECT_FALSE(m_process.terminatedWith) << "an orderly end, not an immediate one";
+    EXPECT_EQ(m_process.terminateAfter, CHvClinetV20Dlg::kEndDeadline);
+    EXPECT_EQ(m_process.terminateAfterWith, 0);
+}
+
 TEST_F(MainWindowTest, TrayClearCacheRestartsTheProgramWithClearCacheAndTerminates)
 {
     MakeFile("a.tmp");

@@ -34,7 +34,8 @@ public:
     // `clock` and `uploadTemp` as HvProgramServices takes them; the clock must outlive the rig.
     ProgramBridgeRig(HvCefClientApp& browserApp, QWebEngineProfile& profile, const QString& storeFile, IClock& clock,
                      std::filesystem::path uploadTemp)
-        : store(storeFile.toStdString()), services(profile, boxes, store, dialog, clock, std::move(uploadTemp))
+        : store(storeFile.toStdString()),
+          services(profile, boxes, store, dialog, clock, std::move(uploadTemp), processes, [] {}, "")
     {
         browserApp.SetBridge(std::make_unique<HvBridge>(
             &profile,
