@@ -65,18 +65,19 @@ void HvDownloadDialog::keyPressEvent(QKeyEvent* event)
 void HvDownloadDialog::Transfer()
 {
     const std::string cookie = m_cookies.GetCookieString(m_url);
-    const int code = Fetch(cookie, [this](double total, double now) {
+    const HvCurlProgress progress = [this](double total, double now) {
         m_worker.PostProgress(static_cast<std::int64_t>(now), static_cast<std::int64_t>(total));
         return m_worker.Stopping() ? 1 : 0;
-    });
+    };
+    int code;
+    if (m_fetch) {
+        code = m_fetch(m_url, m_path, cookie, progress);
+    } else {
+        HvCurlClient client;
+        code = HvDownloadToPath(client, m_url, m_path, cookie, progress);
+    }
     // The last thing the worker does.
     m_worker.Post([this, code] { OnDownloadResult(code); });
-}
-
-int HvDownloadDialog::Fetch(const std::string& cookie, const HvCurlProgress& progress)
-{
-    HvCurlClient client;
-    return HvDownloadToPath(client, m_url, m_path, cookie, progress);
 }
 
 MessageBoxRequest HvDownloadDialog::FailureBox() const

@@ -16,6 +16,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/message_box.h"
@@ -48,9 +49,6 @@ protected:
     virtual void OnFailure(int code) {}
     // GUI thread, when the file has arrived: the dialog's result, 1, or 0 after a failure it has shown.
     virtual int OnArrival() { return 1; }
-    // Worker thread: brings the file, sending `cookie` and reporting through `progress`; the
-    // transfer's CURLcode. By default the URL goes whole into the local path (HvDownloadToPath).
-    virtual int Fetch(const std::string& cookie, const HvCurlProgress& progress);
     // The network message of a failure.
     virtual MessageBoxRequest FailureBox() const;
 
@@ -58,8 +56,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override {}
 
+    // Worker thread: brings the file from `url` into `path`, sending `cookie` and reporting through
+    // `progress`; the transfer's CURLcode.
+    using Fetch = std::function<int(const std::string& url, const std::string& path, const std::string& cookie,
+                                    const HvCurlProgress& progress)>;
+    // In place of the whole URL into the local path (HvDownloadToPath); set before exec(). The worker
+    // may still run it while a derived dialog's members are going, so it holds what it needs itself.
+    void SetFetch(Fetch fetch) { m_fetch = std::move(fetch); }
+
     const std::string& Url() const { return m_url; }
-    const std::string& LocalPath() const { return m_path; }
     IMessageBox& Boxes() { return m_boxes; }
     QProgressBar& Bar() { return *m_bar; }
     QLabel& StatusLine() { return *m_status; }
@@ -74,6 +79,7 @@ private:
     std::string m_caption;
     std::string m_url;
     std::string m_path;
+    Fetch m_fetch;
     QProgressBar* m_bar;
     QLabel* m_status;
     QLabel* m_text;

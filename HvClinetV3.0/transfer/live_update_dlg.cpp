@@ -14,33 +14,31 @@ constexpr const char* kInstallerName = "VireroPelvane";
 
 } // namespace
 
+CLiveUpdateDlg::Arrival::~Arrival()
+{
+    if (installer >= 0)
+        ::close(installer);
+}
+
 CLiveUpdateDlg::CLiveUpdateDlg(IMessageBox& boxes, const HvCookieSynchronizer& cookies, IProcessControl& processes,
                                HvLiveUpdateKeys keys, QWidget* parent)
-    : CDowloadFileDlg(boxes, cookies, parent), m_processes(processes), m_keys(std::move(keys))
+    : CDowloadFileDlg(boxes, cookies, parent), m_processes(processes), m_arrival(std::make_shared<Arrival>())
 {
     SetCaptionText("正在升级......");
-}
-
-CLiveUpdateDlg::~CLiveUpdateDlg()
-{
-    if (m_installer >= 0)
-        ::close(m_installer);
-}
-
-int CLiveUpdateDlg::Fetch(const std::string& cookie, const HvCurlProgress& progress)
-{
-    HvCurlClient client(m_keys.caFile);
-    const std::string& url = Url();
-    // The URL is https (the caller saw to it); a cookie is never sent off the host or down to http,
-    // and neither may the installer come from there.
-    const int code = client.Download(url, LocalPath(), cookie, progress,
-                                     [&url](std::string_view next) { return CookieMayFollowRedirect(url, next); });
-    if (code != 0)
-        return code;
-    m_installer = ::open(LocalPath().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (m_installer >= 0)
-        m_digest = ComputeUpdateDigest(m_installer, m_keys.passphrase);
-    return 0;
+    SetFetch([keys = std::move(keys), arrival = m_arrival](const std::string& url, const std::string& path,
+                                                            const std::string& cookie, const HvCurlProgress& progress) {
+        HvCurlClient client(keys.caFile);
+        // The URL is https (the caller saw to it); a cookie is never sent off the host or down to
+        // http, and neither may the installer come from there.
+        const int code = client.Download(url, path, cookie, progress,
+                                         [&url](std::string_view next) { return CookieMayFollowRedirect(url, next); });
+        if (code != 0)
+            return code;
+        arrival->installer = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (arrival->installer >= 0)
+            arrival->digest = ComputeUpdateDigest(arrival->installer, keys.passphrase);
+        return 0;
+    });
 }
 
 MessageBoxRequest CLiveUpdateDlg::DownloadFailedBox()
@@ -51,10 +49,10 @@ MessageBoxRequest CLiveUpdateDlg::DownloadFailedBox()
 int CLiveUpdateDlg::OnArrival()
 {
     CDowloadFileDlg::OnArrival();
-    if (!m_digest || *m_digest != m_expectedDigest)
+    if (!m_arrival->digest || *m_arrival->digest != m_expectedDigest)
         return Refuse();
     // Started from the descriptor that was checked: a file put at the path meanwhile never runs.
-    if (!m_processes.StartDetachedFile(m_installer, kInstallerName))
+    if (!m_processes.StartDetachedFile(m_arrival->installer, kInstallerName))
         return Refuse();
     return 1;
 }

@@ -14,6 +14,7 @@
 // window do nothing. The boxes, the cookie mirror and the process control are borrowed and must
 // outlive the dialog.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,7 +33,6 @@ class CLiveUpdateDlg final : public CDowloadFileDlg {
 public:
     CLiveUpdateDlg(IMessageBox& boxes, const HvCookieSynchronizer& cookies, IProcessControl& processes,
                    HvLiveUpdateKeys keys, QWidget* parent = nullptr);
-    ~CLiveUpdateDlg() override;
 
     // The page's text, compared exactly.
     void SetExpectedDigest(std::string digest) { m_expectedDigest = std::move(digest); }
@@ -41,15 +41,22 @@ public:
     static MessageBoxRequest DownloadFailedBox();
 
 private:
-    int Fetch(const std::string& cookie, const HvCurlProgress& progress) override;
+    // What the worker hands over: the file it brought, open, and its digest. Written by the worker
+    // before it posts its result, read on the GUI thread after it.
+    struct Arrival {
+        Arrival() = default;
+        Arrival(const Arrival&) = delete;
+        Arrival& operator=(const Arrival&) = delete;
+        ~Arrival();
+        int installer = -1;
+        std::optional<std::string> digest;
+    };
+
     MessageBoxRequest FailureBox() const override { return DownloadFailedBox(); }
     int OnArrival() override;
     int Refuse();
 
     IProcessControl& m_processes;
-    const HvLiveUpdateKeys m_keys;
     std::string m_expectedDigest;
-    // Written by the worker before it posts its result, read on the GUI thread after it.
-    int m_installer = -1;
-    std::optional<std::string> m_digest;
+    std::shared_ptr<Arrival> m_arrival;
 };
