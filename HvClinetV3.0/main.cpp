@@ -20,12 +20,13 @@ int main(int argc, char* argv[])
     LinuxProcessControl processControl;
     FlockSingleInstanceLock instanceLock(FlockSingleInstanceLock::UserRuntimeFolder());
     SystemClock clock;
+    const char* caFile = std::getenv("HV_TEST_CA_FILE");
 
     CHvClinetV20App app(argc, argv,
                         HvShellServices{AutoAnswerMessageBox::Requested() ? static_cast<IMessageBox&>(autoAnswerBoxes)
                                                                           : static_cast<IMessageBox&>(qtBoxes),
                                         processControl, instanceLock, clock, ProgramLocation::Current(),
                                         [&qtBoxes](QWidget* mainWindow) { qtBoxes.SetMainWindow(mainWindow); },
-                                        std::getenv("HV_TEST_CA_FILE") ? std::getenv("HV_TEST_CA_FILE") : ""});
+                                        caFile ? caFile : ""});
     return app.Run();
 }
