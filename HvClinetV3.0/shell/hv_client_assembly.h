@@ -25,40 +25,11 @@
 #include "browser/hv_cef_client_view.h"
 #include "platform/program_location.h"
 #include "services/hv_local_store.h"
+#include "shell/hv_client_parts.h"
 #include "shell/hv_program_services.h"
 
 class HvCefClientApp;
-class IClock;
-class IHvOpenFileDialog;
-class IMessageBox;
-class IProcessControl;
-class ISharedLibraryLoader;
 class QWebEngineProfile;
-
-// What the main window is to the assembly: the target of the window functions, made with the
-// client so that it can create the main browser in itself.
-using HvMainWindowFactory = std::function<std::unique_ptr<IHvMainWindow>(HvCefClientView& client)>;
-
-// What the program, a test or a benchmark chooses.
-struct HvClientParts {
-    IMessageBox& boxes;
-    IProcessControl& processes;
-    IClock& clock; // when an upload's keep-alive is due
-    IHvOpenFileDialog& openFileDialog;
-    ISharedLibraryLoader& libraries;  // the card reader's library
-    std::string idCardLibrary;        // its path
-    ProgramLocation program;
-    std::string commandLine;          // the command line after the program path
-    std::string storeFile;            // the key-value store's file
-    std::filesystem::path tempFolder; // each upload's private folder is made under it
-    std::string startUrl;             // the trusted origins take its host
-    std::vector<std::string> trustedHosts;
-    // The browser client and main window; without them the bridge serves clients made elsewhere.
-    std::optional<HvCefClientOptions> client;
-    HvMainWindowFactory mainWindow;
-    // In place of the program's services (tests that record each call); empty: the program's.
-    std::optional<HvBridgeServices> services;
-};
 
 class HvClientAssembly final : private IHvMainWindow {
 public:

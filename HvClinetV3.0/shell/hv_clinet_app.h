@@ -32,6 +32,8 @@ struct HvShellServices {
     std::string startUrl; // the page loaded after start; the trusted origins take its host
     // Told once the main window exists, so that boxes can belong to it.
     std::function<void(QWidget*)> mainWindowCreated;
+    // Certificates (PEM) that the update's download trusts in place of the system's; empty: the system's.
+    std::string caFile;
 };
 
 class CHvClinetV20App {

@@ -48,7 +48,8 @@ public:
     void ShowMaximized() override { showMaximized(); }
     void RemoveTrayIcon() override { m_trayIcon.hide(); }
 
-    // Ends the client in order with exit code 0, for a page's exit command: once the caller is back in
+    // Ends the client in order with exit code 0, for a page's exit command and once an update's
+    // installer runs: once the caller is back in
     // the event loop, the temporary documents are deleted and the dialog ends as it normally does
     // (tray icon removed, browser shut down). Should that not end the process within
     // kOrderlyExitDeadline, it ends at once with 0 all the same.

@@ -3,23 +3,28 @@
 #include <QWebEngineProfile>
 
 #include "bridge/hv_trusted_host.h"
+#include "common/hv_build_settings.h"
 
-HvProgramServices::HvProgramServices(QWebEngineProfile& profile, IMessageBox& boxes, HvLocalStore& store,
-                                     IHvOpenFileDialog& openFileDialog, IClock& clock,
-                                     std::filesystem::path tempFolder, std::vector<std::string> trustedHosts,
-                                     HvIdCardPlatform idCard)
-    : m_unavailable(boxes),
-      m_idCardReader(idCard.libraries, std::move(idCard.libraryPath), tempFolder),
-      m_idCard(m_idCardReader, boxes, std::move(idCard.exitClient)),
+HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& store, const HvClientParts& parts,
+                                     std::function<void()> exitClient)
+    : m_unavailable(parts.boxes),
+      m_idCardReader(parts.libraries, parts.idCardLibrary, parts.tempFolder),
+      m_idCard(m_idCardReader, parts.boxes, exitClient),
       m_cookieFeed(*profile.cookieStore(), m_cookies),
-      m_localData(store, openFileDialog,
+      m_localData(store, parts.openFileDialog,
                   std::make_shared<HvRequestServices>(HvRequestServices{
-                      [trustedHosts = std::move(trustedHosts)](std::string_view url) {
+                      [trustedHosts = parts.trustedHosts](std::string_view url) {
                           return IsTrustedHost(url, trustedHosts);
                       },
                       [this](const std::string& url) { return m_cookies.GetCookieString(url); }})),
-      m_largeFileUpload(boxes, clock, m_cookies, std::move(tempFolder)),
-      m_largeUpload(m_localData.LocalFiles(), openFileDialog, m_largeFileUpload)
+      m_largeFileUpload(parts.boxes, parts.clock, m_cookies, parts.tempFolder),
+      m_largeUpload(m_localData.LocalFiles(), parts.openFileDialog, m_largeFileUpload),
+      m_liveUpdate(HvLiveUpdateSetup{parts.boxes, parts.processes, m_cookies,
+                                     [trustedHosts = parts.trustedHosts](std::string_view url) {
+                                         return IsTrustedHost(url, trustedHosts);
+                                     },
+                                     exitClient, parts.tempFolder,
+                                     HvLiveUpdateKeys{HvBuildSettings::kUpdatePassphrase, parts.caFile}})
 {
 }
 
@@ -30,7 +35,7 @@ HvBridgeServices HvProgramServices::Services()
                             .excel = u.officeApps,
                             .ppt = u.officeApps,
                             .print = u.desktop,
-                            .liveUpdate = u.desktop,
+                            .liveUpdate = m_liveUpdate,
                             .idCard = m_idCard,
                             .ieWindow = u.desktop,
                             .digest = m_localData,

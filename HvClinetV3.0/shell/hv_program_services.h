@@ -1,12 +1,12 @@
 #pragma once
 // The services behind the page's window functions, as the program has them: the browser's cookies
 // for requests made outside it, the local data functions (store, digests, file choice, nativeAjax),
-// the large-file upload, the identity-card service, and the bridge's unavailable services for what the
-// client does not have yet.
+// the large-file upload, the identity-card service, the live update, and the bridge's unavailable
+// services for what the client does not have yet.
 //
-// GUI thread. Made by the application object once the profile exists, before the first page; the
-// bridge borrows them, so they must outlive it. The store, the file dialog and the clock are lent
-// (tests give their own) and must outlive it too.
+// GUI thread. Made by the client's assembly once the profile exists, before the first page; the
+// bridge borrows them, so they must outlive it. What the parts lend (boxes, dialogs, clock, loader)
+// must outlive them too.
 
 #include <filesystem>
 #include <functional>
@@ -21,28 +21,18 @@
 #include "services/hv_local_data.h"
 #include "transfer/hv_large_file_upload.h"
 #include "services/hv_large_upload_service.h"
-
-class IClock;
-class ISharedLibraryLoader;
-
-// What the identity-card service needs of the program: the card reader library's loader and path,
-// and the client's orderly end for the exit command. The loader must outlive the services.
-struct HvIdCardPlatform {
-    ISharedLibraryLoader& libraries;
-    std::string libraryPath;
-    std::function<void()> exitClient;
-};
+#include "shell/hv_client_parts.h"
+#include "transfer/hv_live_update_service.h"
 
 class QWebEngineProfile;
 
 class HvProgramServices {
 public:
-    // `clock` tells uploads when a keep-alive is due; each upload's and each card read's private
-    // folder is made under `tempFolder`; native requests go only to `trustedHosts` (entries as
-    // IsTrustedHost reads them).
-    HvProgramServices(QWebEngineProfile& profile, IMessageBox& boxes, HvLocalStore& store,
-                      IHvOpenFileDialog& openFileDialog, IClock& clock, std::filesystem::path tempFolder,
-                      std::vector<std::string> trustedHosts, HvIdCardPlatform idCard);
+    // Each upload's, update's and card read's private folder is made under the parts' temporary
+    // folder; native requests go only to their trusted hosts. `exitClient` ends the client in order
+    // (the card service's exit command, a started update).
+    HvProgramServices(QWebEngineProfile& profile, HvLocalStore& store, const HvClientParts& parts,
+                      std::function<void()> exitClient);
     HvProgramServices(const HvProgramServices&) = delete;
     HvProgramServices& operator=(const HvProgramServices&) = delete;
 
@@ -60,4 +50,5 @@ private:
     HvLargeFileUpload m_largeFileUpload;
     // Finds a file by the ids that the local data functions' selectLocalFiles gave out.
     HvLargeUploadService m_largeUpload;
+    HvLiveUpdateService m_liveUpdate;
 };

@@ -64,27 +64,37 @@ void HvDownloadDialog::keyPressEvent(QKeyEvent* event)
 
 void HvDownloadDialog::Transfer()
 {
-    HvCurlClient client;
     const std::string cookie = m_cookies.GetCookieString(m_url);
-    const int code = HvDownloadToPath(client, m_url, m_path, cookie, [this](double total, double now) {
+    const HvCurlProgress progress = [this](double total, double now) {
         m_worker.PostProgress(static_cast<std::int64_t>(now), static_cast<std::int64_t>(total));
         return m_worker.Stopping() ? 1 : 0;
-    });
+    };
+    int code;
+    if (m_fetch) {
+        code = m_fetch(m_url, m_path, cookie, progress);
+    } else {
+        HvCurlClient client;
+        code = HvDownloadToPath(client, m_url, m_path, cookie, progress);
+    }
     // The last thing the worker does.
     m_worker.Post([this, code] { OnDownloadResult(code); });
+}
+
+MessageBoxRequest HvDownloadDialog::FailureBox() const
+{
+    return MessageBoxRequest{"失败原因：请检查您的网络是否已连接！", "下载失败", MsgButtons::Ok, MsgIcon::None,
+                             MsgOwner::None};
 }
 
 void HvDownloadDialog::OnDownloadResult(int code)
 {
     if (code == 0) {
-        OnArrival();
-        done(1);
+        done(OnArrival());
         return;
     }
     OnFailure(code);
     hide();
-    m_boxes.Show(MessageBoxRequest{"失败原因：请检查您的网络是否已连接！", "下载失败", MsgButtons::Ok, MsgIcon::None,
-                                   MsgOwner::None});
+    m_boxes.Show(FailureBox());
     done(0);
 }
 
@@ -110,9 +120,10 @@ void CDowloadFileDlg::OnProgress(std::int64_t now, std::int64_t total)
     ShowKibBar(Bar(), m_kib);
 }
 
-void CDowloadFileDlg::OnArrival()
+int CDowloadFileDlg::OnArrival()
 {
     StatusLine().setText(Text(DownloadStageText(HvDownloadStage::Finished, Url())));
+    return 1;
 }
 
 CDowloadFileDlgV2::CDowloadFileDlgV2(IMessageBox& boxes, const HvCookieSynchronizer& cookies, QWidget* parent)

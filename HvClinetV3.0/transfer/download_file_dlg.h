@@ -16,13 +16,15 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "platform/message_box.h"
+#include "transfer/hv_curl_client.h"
 #include "transfer/hv_transfer_progress.h"
 #include "transfer/hv_transfer_worker.h"
 
 class HvCookieSynchronizer;
-class IMessageBox;
 class QLabel;
 class QProgressBar;
 
@@ -45,12 +47,22 @@ protected:
     virtual void OnStart() {}
     // GUI thread, before the network message of a failure; `code` is the transfer's CURLcode.
     virtual void OnFailure(int code) {}
-    // GUI thread, when the file has arrived.
-    virtual void OnArrival() {}
+    // GUI thread, when the file has arrived: the dialog's result, 1, or 0 after a failure it has shown.
+    virtual int OnArrival() { return 1; }
+    // The network message of a failure.
+    virtual MessageBoxRequest FailureBox() const;
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override {}
+
+    // Worker thread: brings the file from `url` into `path`, sending `cookie` and reporting through
+    // `progress`; the transfer's CURLcode.
+    using Fetch = std::function<int(const std::string& url, const std::string& path, const std::string& cookie,
+                                    const HvCurlProgress& progress)>;
+    // In place of the whole URL into the local path (HvDownloadToPath); set before exec(). The worker
+    // may still run it while a derived dialog's members are going, so it holds what it needs itself.
+    void SetFetch(Fetch fetch) { m_fetch = std::move(fetch); }
 
     const std::string& Url() const { return m_url; }
     IMessageBox& Boxes() { return m_boxes; }
@@ -67,21 +79,23 @@ private:
     std::string m_caption;
     std::string m_url;
     std::string m_path;
+    Fetch m_fetch;
     QProgressBar* m_bar;
     QLabel* m_status;
     QLabel* m_text;
     HvTransferWorker m_worker; // last: its thread ends before the fields above go
 };
 
-class CDowloadFileDlg final : public HvDownloadDialog {
+class CDowloadFileDlg : public HvDownloadDialog {
 public:
     CDowloadFileDlg(IMessageBox& boxes, const HvCookieSynchronizer& cookies, QWidget* parent = nullptr);
 
-private:
+protected:
     void OnStart() override;
     void OnProgress(std::int64_t now, std::int64_t total) override;
-    void OnArrival() override;
+    int OnArrival() override;
 
+private:
     HvKibBar m_kib{100, 0, false};
     bool m_receiving = false;
 };

@@ -164,8 +164,10 @@ int OnProgress(void* user, curl_off_t receiveTotal, curl_off_t received, curl_of
     return (*transfer->progress)(static_cast<double>(receiveTotal), static_cast<double>(received)) != 0;
 }
 
-void SetCommonOptions(CURL* handle, Transfer& transfer)
+void SetCommonOptions(CURL* handle, Transfer& transfer, const std::string& caFile)
 {
+    if (!caFile.empty())
+        curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
@@ -275,21 +277,23 @@ int HvCurlClient::Get(const std::string& url, std::string& reply, std::string_vi
 }
 
 int HvCurlClient::Download(const std::string& url, const std::string& path, std::string_view cookie,
-                           const HvCurlProgress& progress)
+                           const HvCurlProgress& progress,
+                           const std::function<bool(std::string_view url)>& mayFollowRedirect)
 {
     EasyHandle handle = NewHandle();
     if (!handle)
         return CURLE_FAILED_INIT;
     FileSink file(path);
     Transfer transfer{handle.get(), nullptr, &file, &progress};
-    SetCommonOptions(handle.get(), transfer);
+    SetCommonOptions(handle.get(), transfer, m_caFile);
     curl_easy_setopt(handle.get(), CURLOPT_FAILONERROR, 1L);
     // The curl tool's receive buffer: a third of the write calls of libcurl's default, which
     // keeps a large download as fast as the tool's.
     curl_easy_setopt(handle.get(), CURLOPT_BUFFERSIZE, kDownloadBufferBytes);
     curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-    CURLcode result = PerformFollowing(handle.get(), url, CookieToSend(cookie), nullptr, nullptr, false);
+    CURLcode result =
+        PerformFollowing(handle.get(), url, CookieToSend(cookie), nullptr, nullptr, false, mayFollowRedirect);
     if (result == CURLE_OK && !file.Finish())
         result = CURLE_WRITE_ERROR;
     return result;
@@ -310,7 +314,7 @@ int HvCurlClient::Upload(const std::string& url, const std::string& filePath, co
     curl_mime_filename(part, FileNameOf(filePath).c_str());
 
     Transfer transfer{handle.get(), &reply, nullptr, &progress, true};
-    SetCommonOptions(handle.get(), transfer);
+    SetCommonOptions(handle.get(), transfer, m_caFile);
     curl_easy_setopt(handle.get(), CURLOPT_MIMEPOST, form.get());
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
     const std::string sentCookie = CookieToSend(cookie);
@@ -326,7 +330,7 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
         return CURLE_FAILED_INIT;
     Transfer transfer{handle.get(), &reply};
     transfer.abort = &request.abort;
-    SetCommonOptions(handle.get(), transfer);
+    SetCommonOptions(handle.get(), transfer, m_caFile);
     Slist headers, headersWithoutCredentials;
     for (const std::string& line : request.headers) {
         Append(headers, line);

@@ -42,6 +42,8 @@ struct HvCurlRequest {
 class HvCurlClient {
 public:
     HvCurlClient() = default;
+    // `caFile`: the certificates (PEM) that TLS peers are checked against in place of the system's.
+    explicit HvCurlClient(std::string caFile) : m_caFile(std::move(caFile)) {}
     HvCurlClient(const HvCurlClient&) = delete;
     HvCurlClient& operator=(const HvCurlClient&) = delete;
 
@@ -53,9 +55,10 @@ public:
     // GET appended to the file at `path` (created when missing, also for an empty reply). A status
     // of 400 or above fails with 22 (CURLE_HTTP_RETURNED_ERROR) before any byte is written; a file
     // that cannot be written fails with 23. Fewer than 30 bytes a second for 20 seconds ends it
-    // with 28 (CURLE_OPERATION_TIMEDOUT).
+    // with 28 (CURLE_OPERATION_TIMEDOUT). `mayFollowRedirect` as in HvCurlRequest.
     int Download(const std::string& url, const std::string& path, std::string_view cookie = {},
-                 const HvCurlProgress& progress = {});
+                 const HvCurlProgress& progress = {},
+                 const std::function<bool(std::string_view url)>& mayFollowRedirect = {});
 
     // POST of a one-part multipart form: field `fieldName` holding the file at `filePath` under
     // its last path element as file name. The reply is appended to `reply`, whatever the status.
@@ -66,6 +69,9 @@ public:
     // Any GET or POST, reply appended to `reply` whatever the status. A 301, 302 or 303 answer to a
     // POST continues as a GET, as browsers do; 307 and 308 repeat the POST.
     int Send(const HvCurlRequest& request, std::string& reply);
+
+private:
+    std::string m_caFile;
 };
 
 // Whether a cookie given for `from` may go along to the redirect target `to`: same host, and not

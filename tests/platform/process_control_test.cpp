@@ -1,14 +1,97 @@
+// Starting a program from its open descriptor, and the hard end after a deadline.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/process_control.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 using namespace std::chrono_literals;
+
+class ProcessControlTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("hv_process_" + std::to_string(::getpid()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    // A script that appends `word`, its argument count and how many descriptors it holds on the file
+    // "secret" to the marker.
+    fs::path Script(const std::string& name, const std::string& word, fs::perms mode = fs::perms::owner_all)
+    {
+        const fs::path path = m_folder / name;
+        std::ofstream(path) << "#!/bin/sh\necho \"" << word << " $# $(ls -l /proc/$$/fd | grep -c secret)\" >> '"
+                            << Marker().string() << "'\n";
+        fs::permissions(path, mode);
+        return path;
+    }
+    fs::path Marker() const { return m_folder / "marker"; }
+    std::string WaitForMarker() const
+    {
+        for (int i = 0; i < 250 && !fs::exists(Marker()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(Marker());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path m_folder;
+    LinuxProcessControl m_control;
+};
+
+TEST_F(ProcessControlTest, TheFileOpenAtTheDescriptorRunsWhateverItsPathNamesByThen)
+{
+    const int fd = ::open(Script("installer", "checked").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // Another file put in its place after the check.
+    fs::rename(Script("swapped", "swapped"), m_folder / "installer");
+    // Descriptors of the caller do not go along.
+    std::ofstream(m_folder / "secret") << "x";
+    const int extra = ::open((m_folder / "secret").c_str(), O_RDONLY);
+
+    EXPECT_TRUE(m_control.StartDetachedFile(fd, "VireroPelvane"));
+    EXPECT_EQ(WaitForMarker(), "checked 0 0\n");
+    ::close(extra);
+    ::close(fd);
+}
+
+TEST_F(ProcessControlTest, AFileThatCannotRunIsReportedAndNothingStarts)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        fs::perms mode;
+    };
+    for (const Case& c : {Case{"NotExecutable", "", fs::perms::owner_read | fs::perms::owner_write},
+                          Case{"NotAProgram", "plain text, neither a script nor a binary\n", fs::perms::owner_all},
+                          Case{"MissingInterpreter", "#!/nonexistent/sh\n", fs::perms::owner_all}}) {
+        fs::path path = Script(c.name, c.name, c.mode);
+        if (!c.content.empty())
+            std::ofstream(path) << c.content;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_FALSE(m_control.StartDetachedFile(fd, "VireroPelvane")) << c.name;
+        ::close(fd);
+    }
+    EXPECT_FALSE(m_control.StartDetachedFile(-1, "VireroPelvane"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(Marker()));
+}
 
 // The hard end comes from a thread of its own while the main thread hangs, with the code asked for.
 TEST(ProcessControlDeathTest, HardEndAfterTheDelayWhileTheMainThreadHangs)

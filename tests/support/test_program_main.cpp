@@ -2,7 +2,8 @@
 //  - its boxes are answered at once when HV_TEST_AUTOANSWER_BOXES=1 (each becomes a line "HV_BOX ..."
 //    on standard error), and
 //  - it starts on HV_TEST_START_URL, the page of the stand-in the test started on a port of its own,
-//    instead of the compiled start URL; without it the program refuses to run.
+//    instead of the compiled start URL; without it the program refuses to run, and
+//  - its update downloads trust the certificates in HV_TEST_CA_FILE (the stand-in's own), when set.
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +28,13 @@ int main(int argc, char* argv[])
     LinuxProcessControl processControl;
     FlockSingleInstanceLock instanceLock(FlockSingleInstanceLock::UserRuntimeFolder());
     SystemClock clock;
+    const char* caFile = std::getenv("HV_TEST_CA_FILE");
 
     CHvClinetV20App app(argc, argv,
                         HvShellServices{AutoAnswerMessageBox::Requested() ? static_cast<IMessageBox&>(autoAnswerBoxes)
                                                                           : static_cast<IMessageBox&>(qtBoxes),
                                         processControl, instanceLock, clock, ProgramLocation::Current(), startUrl,
-                                        [&qtBoxes](QWidget* mainWindow) { qtBoxes.SetMainWindow(mainWindow); }});
+                                        [&qtBoxes](QWidget* mainWindow) { qtBoxes.SetMainWindow(mainWindow); },
+                                        caFile ? caFile : ""});
     return app.Run();
 }

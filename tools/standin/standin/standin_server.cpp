@@ -15,7 +15,7 @@ thread_local std::uint64_t t_arrival = 0;
 } // namespace
 
 StandinServer::StandinServer(std::string wwwRoot, Scheme scheme)
-    : m_server(scheme == Scheme::Https ? NewSelfSignedTlsServer() : std::make_unique<httplib::Server>())
+    : m_server(scheme == Scheme::Https ? NewSelfSignedTlsServer(m_certificatePem) : std::make_unique<httplib::Server>())
     , m_scheme(scheme)
 {
     m_server->set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {

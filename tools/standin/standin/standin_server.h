@@ -41,6 +41,8 @@ public:
 
     int Port() const { return m_port; }
     std::string Origin() const; // "http://127.0.0.1:<port>", with the scheme and address served
+    // Https: the certificate (PEM) that a client trusts to reach this server; empty for http.
+    const std::string& CertificatePem() const { return m_certificatePem; }
 
     std::vector<StandinRequest> Requests() const;
     // How many recorded requests had this path.
@@ -52,6 +54,7 @@ public:
 private:
     void Record(const httplib::Request& request);
 
+    std::string m_certificatePem;
     std::unique_ptr<httplib::Server> m_server;
     Scheme m_scheme;
     std::string m_address;

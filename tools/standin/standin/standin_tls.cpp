@@ -1,6 +1,7 @@
 #include "standin/standin_tls.h"
 
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -39,10 +40,18 @@ std::unique_ptr<X509, CertificateFree> SelfSigned(EVP_PKEY* key)
 
 } // namespace
 
-std::unique_ptr<httplib::Server> NewSelfSignedTlsServer()
+std::unique_ptr<httplib::Server> NewSelfSignedTlsServer(std::string& certificatePem)
 {
     const std::unique_ptr<EVP_PKEY, KeyFree> key(EVP_EC_gen("prime256v1"));
     const std::unique_ptr<X509, CertificateFree> certificate = SelfSigned(key.get());
+    if (BIO* pem = BIO_new(BIO_s_mem())) {
+        char* data = nullptr;
+        if (PEM_write_bio_X509(pem, certificate.get()) == 1) {
+            const long length = BIO_get_mem_data(pem, &data);
+            certificatePem.assign(data, static_cast<std::size_t>(length));
+        }
+        BIO_free(pem);
+    }
     // The server's TLS context takes its own references to both.
     return std::make_unique<httplib::SSLServer>(certificate.get(), key.get());
 }

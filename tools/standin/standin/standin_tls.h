@@ -4,5 +4,7 @@
 #include <httplib.h>
 
 #include <memory>
+#include <string>
 
-std::unique_ptr<httplib::Server> NewSelfSignedTlsServer();
+// `certificatePem` receives the certificate, for clients that must trust it.
+std::unique_ptr<httplib::Server> NewSelfSignedTlsServer(std::string& certificatePem);

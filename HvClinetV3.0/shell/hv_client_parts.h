@@ -1,0 +1,50 @@
+#pragma once
+// What the program, a test or a benchmark chooses when the client is put together: the platform
+// pieces it lends (boxes, processes, clock, dialogs, library loader), the deployment's values and,
+// for tests, doubles in place of the program's services. A new service takes what it needs from
+// here.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/hv_main_window.h"
+#include "bridge/services/hv_bridge_services.h"
+#include "browser/hv_cef_client_view.h"
+#include "platform/program_location.h"
+
+class IClock;
+class IHvOpenFileDialog;
+class IMessageBox;
+class IProcessControl;
+class ISharedLibraryLoader;
+
+// What the main window is to the assembly: the target of the window functions, made with the
+// client so that it can create the main browser in itself.
+using HvMainWindowFactory = std::function<std::unique_ptr<IHvMainWindow>(HvCefClientView& client)>;
+
+// What the program, a test or a benchmark chooses.
+struct HvClientParts {
+    IMessageBox& boxes;
+    IProcessControl& processes;
+    IClock& clock; // when an upload's keep-alive is due
+    IHvOpenFileDialog& openFileDialog;
+    ISharedLibraryLoader& libraries; // the card reader's library
+    ProgramLocation program;
+    std::string commandLine;          // the command line after the program path
+    std::string storeFile;            // the key-value store's file
+    std::filesystem::path tempFolder; // each upload's private folder is made under it
+    std::string startUrl;             // the trusted origins take its host
+    std::vector<std::string> trustedHosts;
+    std::string idCardLibrary; // the card reader's library: its path
+    // Certificates (PEM) that the update's download trusts in place of the system's; empty: the system's.
+    std::string caFile;
+    // The browser client and main window; without them the bridge serves clients made elsewhere.
+    std::optional<HvCefClientOptions> client;
+    HvMainWindowFactory mainWindow;
+    // In place of the program's services (tests that record each call); empty: the program's.
+    std::optional<HvBridgeServices> services;
+};
