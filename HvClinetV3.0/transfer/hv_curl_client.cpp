@@ -53,7 +53,7 @@ EasyHandle NewHandle()
 // Appends to a file that is opened at the first byte and kept open for the transfer.
 class FileSink {
 public:
-    explicit FileSink(const std::string& path) : m_path(path) {}
+    FileSink(const std::string& path, HvDownloadFile mode) : m_path(path), m_mode(mode) {}
     ~FileSink()
     {
         if (m_fd >= 0)
@@ -89,11 +89,13 @@ public:
 private:
     bool Open()
     {
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        const int flags = m_mode == HvDownloadFile::New ? O_EXCL | O_NOFOLLOW : O_APPEND;
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
         return m_fd >= 0;
     }
 
     std::string m_path;
+    HvDownloadFile m_mode;
     int m_fd = -1;
 };
 
@@ -275,12 +277,12 @@ int HvCurlClient::Get(const std::string& url, std::string& reply, std::string_vi
 }
 
 int HvCurlClient::Download(const std::string& url, const std::string& path, std::string_view cookie,
-                           const HvCurlProgress& progress)
+                           const HvCurlProgress& progress, HvDownloadFile mode)
 {
     EasyHandle handle = NewHandle();
     if (!handle)
         return CURLE_FAILED_INIT;
-    FileSink file(path);
+    FileSink file(path, mode);
     Transfer transfer{handle.get(), nullptr, &file, &progress};
     SetCommonOptions(handle.get(), transfer);
     curl_easy_setopt(handle.get(), CURLOPT_FAILONERROR, 1L);

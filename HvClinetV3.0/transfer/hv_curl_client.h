@@ -24,6 +24,9 @@
 // the transfer, which then ends with 42 (CURLE_ABORTED_BY_CALLBACK).
 using HvCurlProgress = std::function<int(double total, double now)>;
 
+// How a download opens its file: appending to whatever is there, or as a new file only.
+enum class HvDownloadFile { Append, New };
+
 // A request of native AJAX.
 struct HvCurlRequest {
     std::string method = "GET"; // "GET" or "POST"
@@ -50,12 +53,13 @@ public:
     int Get(const std::string& url, std::string& reply, std::string_view cookie = {},
             std::function<bool()> abort = {});
 
-    // GET appended to the file at `path` (created when missing, also for an empty reply). A status
+    // GET appended to the file at `path` (created when missing, also for an empty reply); with
+    // HvDownloadFile::New only a new file is made there, never through a symbolic link. A status
     // of 400 or above fails with 22 (CURLE_HTTP_RETURNED_ERROR) before any byte is written; a file
-    // that cannot be written fails with 23. Fewer than 30 bytes a second for 20 seconds ends it
-    // with 28 (CURLE_OPERATION_TIMEDOUT).
+    // that cannot be written (or, for New, that is already there) fails with 23. Fewer than 30
+    // bytes a second for 20 seconds ends it with 28 (CURLE_OPERATION_TIMEDOUT).
     int Download(const std::string& url, const std::string& path, std::string_view cookie = {},
-                 const HvCurlProgress& progress = {});
+                 const HvCurlProgress& progress = {}, HvDownloadFile file = HvDownloadFile::Append);
 
     // POST of a one-part multipart form: field `fieldName` holding the file at `filePath` under
     // its last path element as file name. The reply is appended to `reply`, whatever the status.

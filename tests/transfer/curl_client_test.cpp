@@ -311,6 +311,28 @@ TEST_F(CurlClient, DownloadToPathReportsAFailedRenameAndKeepsTheTarget)
     EXPECT_FALSE(std::filesystem::exists(path + ".downloading"));
 }
 
+TEST_F(CurlClient, DownloadToPathNeverWritesThroughALinkPlantedWhileItWaits)
+{
+    const std::string path = folder / "doc.docx";
+    const std::string victim = folder / "victim.txt";
+    WriteFile(victim, "keep");
+    // The server holds its answer until the link is in place.
+    bool planted = false;
+    const int result = HvDownloadToPath(client, Url("/transfer/keepalive/stall?gate=planted"), path, {},
+                                        [&](double, double) {
+                                            if (!planted) {
+                                                planted = true;
+                                                std::filesystem::create_symlink(victim, path + ".downloading");
+                                                httplib::Client(server.Origin()).Get("/transfer/release?gate=planted");
+                                            }
+                                            return 0;
+                                        });
+    EXPECT_TRUE(planted);
+    EXPECT_EQ(result, CURLE_WRITE_ERROR);
+    EXPECT_EQ(ReadFile(victim), "keep");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+}
+
 // A server whose certificate no authority vouches for is refused.
 TEST(CurlClientTls, RefusesAnUntrustedCertificate)
 {
