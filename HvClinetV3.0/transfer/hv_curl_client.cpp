@@ -2,10 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <strings.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kLowSpeedBytesPerSecond = 30;
-constexpr long kLowSpeedSeconds = 20;
 constexpr int kMaxRedirects = 20;
 constexpr long kDownloadBufferBytes = 100 * 1024;
 constexpr std::size_t kMinCookieLength = 6;
@@ -107,8 +108,13 @@ struct Transfer {
     const HvCurlProgress* progress = nullptr;
     bool upload = false;
     const std::function<bool()>* abort = nullptr;
+    std::chrono::seconds replyTime{0}; // uploads: how long the reply may take after the file's last byte
 
     bool redirectAnswer = false; // the response being received announced a Location
+    std::size_t kept = 0;        // bytes appended to `reply`
+    bool tooBig = false;         // the reply passed kMaxReplyBytes
+    bool timedOut = false;       // the reply took longer than `replyTime`
+    std::optional<std::chrono::steady_clock::time_point> sentAll;
 
     long Status() const
     {
@@ -124,10 +130,32 @@ struct Transfer {
         const long status = Status();
         return status >= 300 && status < 400;
     }
+    // Uploads: true once the reply has taken longer than `replyTime` after the file's last byte.
+    bool ReplyOverdue(curl_off_t sendTotal, curl_off_t sent)
+    {
+        if (replyTime.count() <= 0 || sendTotal <= 0 || sent < sendTotal)
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (!sentAll)
+            sentAll = now;
+        return now - *sentAll > replyTime;
+    }
+    // The result of an operation, told by what the callbacks stopped it for.
+    CURLcode Outcome(CURLcode result) const
+    {
+        if (result == CURLE_OK)
+            return result;
+        if (tooBig)
+            return CURLE_FILESIZE_EXCEEDED;
+        return timedOut ? CURLE_OPERATION_TIMEDOUT : result;
+    }
 };
 
+// No exception may pass through libcurl's C frames: each callback catches everything and fails the
+// transfer instead.
+
 // Notes, per response, whether it carries a Location (libcurl tells the redirect URL only at the end).
-std::size_t OnHeader(char* line, std::size_t size, std::size_t count, void* user)
+std::size_t OnHeader(char* line, std::size_t size, std::size_t count, void* user) noexcept
 {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t length = size * count;
@@ -139,31 +167,54 @@ std::size_t OnHeader(char* line, std::size_t size, std::size_t count, void* user
     return length;
 }
 
-std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user)
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) noexcept
 {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t length = size * count;
     if (transfer->InRedirect())
         return length;
-    if (transfer->reply) {
-        transfer->reply->append(data, length);
-        return length;
+    if (!transfer->reply)
+        return transfer->file->Write(data, length) ? length : 0;
+    if (length > kMaxReplyBytes - transfer->kept) {
+        transfer->tooBig = true;
+        return 0;
     }
-    return transfer->file->Write(data, length) ? length : 0;
+    try {
+        transfer->reply->append(data, length);
+    } catch (...) {
+        return 0;
+    }
+    transfer->kept += length;
+    return length;
 }
 
-int OnProgress(void* user, curl_off_t receiveTotal, curl_off_t received, curl_off_t sendTotal, curl_off_t sent)
+int OnProgress(void* user, curl_off_t receiveTotal, curl_off_t received, curl_off_t sendTotal,
+               curl_off_t sent) noexcept
 {
     auto* transfer = static_cast<Transfer*>(user);
-    if (transfer->abort && (*transfer->abort)())
+    try {
+        if (transfer->abort && *transfer->abort && (*transfer->abort)())
+            return 1;
+        if (transfer->upload && transfer->ReplyOverdue(sendTotal, sent)) {
+            transfer->timedOut = true;
+            return 1;
+        }
+        if (!transfer->progress || !*transfer->progress)
+            return 0;
+        if (transfer->upload)
+            return (*transfer->progress)(static_cast<double>(sendTotal), static_cast<double>(sent)) != 0;
+        if (transfer->InRedirect() || (transfer->file && transfer->Status() >= 400))
+            return 0;
+        return (*transfer->progress)(static_cast<double>(receiveTotal), static_cast<double>(received)) != 0;
+    } catch (...) {
         return 1;
-    if (!transfer->progress || !*transfer->progress)
-        return 0;
-    if (transfer->upload)
-        return (*transfer->progress)(static_cast<double>(sendTotal), static_cast<double>(sent)) != 0;
-    if (transfer->InRedirect() || (transfer->file && transfer->Status() >= 400))
-        return 0;
-    return (*transfer->progress)(static_cast<double>(receiveTotal), static_cast<double>(received)) != 0;
+    }
+}
+
+void SetLowSpeedLimit(CURL* handle, std::chrono::seconds time)
+{
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(time.count()));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
 }
 
 void SetCommonOptions(CURL* handle, Transfer& transfer)
@@ -178,11 +229,9 @@ void SetCommonOptions(CURL* handle, Transfer& transfer)
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    if ((transfer.progress && *transfer.progress) || (transfer.abort && *transfer.abort)) {
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-    }
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
 }
 
 std::string CookieToSend(std::string_view cookie)
@@ -190,20 +239,32 @@ std::string CookieToSend(std::string_view cookie)
     return cookie.size() >= kMinCookieLength ? std::string(cookie) : std::string();
 }
 
+bool HeaderNamed(const std::string& line, const char* name)
+{
+    return strcasecmp(line.substr(0, line.find(':')).c_str(), name) == 0;
+}
+
 bool IsCredentialHeader(const std::string& line)
 {
-    const std::string name = line.substr(0, line.find(':'));
-    return strcasecmp(name.c_str(), "Cookie") == 0 || strcasecmp(name.c_str(), "Authorization") == 0;
+    return HeaderNamed(line, "Cookie") || HeaderNamed(line, "Authorization");
 }
 
 // Runs the request and follows redirects itself, so that the cookie and the credential headers
-// go only where CookieMayFollowRedirect allows.
+// go only where CookieMayFollowRedirect allows. With a deadline, the redirects together end there.
 CURLcode PerformFollowing(CURL* handle, const std::string& url, const std::string& cookie, curl_slist* headers,
                           curl_slist* headersWithoutCredentials, bool post,
-                          const std::function<bool(std::string_view)>& mayFollow = {})
+                          const std::function<bool(std::string_view)>& mayFollow = {},
+                          std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt)
 {
     std::string target = url;
     for (int redirects = 0;; ++redirects) {
+        if (deadline) {
+            using namespace std::chrono;
+            const auto left = duration_cast<milliseconds>(*deadline - steady_clock::now()).count();
+            if (left <= 0)
+                return CURLE_OPERATION_TIMEDOUT;
+            curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+        }
         const bool credentials = CookieMayFollowRedirect(url, target);
         curl_easy_setopt(handle, CURLOPT_URL, target.c_str());
         curl_easy_setopt(handle, CURLOPT_COOKIE, credentials && !cookie.empty() ? cookie.c_str() : nullptr);
@@ -273,7 +334,9 @@ bool CookieMayFollowRedirect(std::string_view from, std::string_view to)
 int HvCurlClient::Get(const std::string& url, std::string& reply, std::string_view cookie,
                       std::function<bool()> abort)
 {
-    return Send(HvCurlRequest{"GET", url, {}, {}, CookieToSend(cookie), {}, std::move(abort)}, reply);
+    HvCurlRequest request{"GET", url, {}, {}, CookieToSend(cookie)};
+    request.abort = std::move(abort);
+    return Send(request, reply);
 }
 
 int HvCurlClient::Download(const std::string& url, const std::string& path, std::string_view cookie,
@@ -289,8 +352,7 @@ int HvCurlClient::Download(const std::string& url, const std::string& path, std:
     // The curl tool's receive buffer: a third of the write calls of libcurl's default, which
     // keeps a large download as fast as the tool's.
     curl_easy_setopt(handle.get(), CURLOPT_BUFFERSIZE, kDownloadBufferBytes);
-    curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
-    curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+    SetLowSpeedLimit(handle.get(), m_limits.lowSpeedTime);
     CURLcode result = PerformFollowing(handle.get(), url, CookieToSend(cookie), nullptr, nullptr, false);
     if (result == CURLE_OK && !file.Finish())
         result = CURLE_WRITE_ERROR;
@@ -312,13 +374,15 @@ int HvCurlClient::Upload(const std::string& url, const std::string& filePath, co
     curl_mime_filename(part, FileNameOf(filePath).c_str());
 
     Transfer transfer{handle.get(), &reply, nullptr, &progress, true};
+    transfer.replyTime = m_limits.uploadReplyTime;
     SetCommonOptions(handle.get(), transfer);
+    SetLowSpeedLimit(handle.get(), m_limits.uploadLowSpeedTime);
     curl_easy_setopt(handle.get(), CURLOPT_MIMEPOST, form.get());
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
     const std::string sentCookie = CookieToSend(cookie);
     if (!sentCookie.empty())
         curl_easy_setopt(handle.get(), CURLOPT_COOKIE, sentCookie.c_str());
-    return curl_easy_perform(handle.get());
+    return transfer.Outcome(curl_easy_perform(handle.get()));
 }
 
 int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
@@ -326,9 +390,11 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
     EasyHandle handle = NewHandle();
     if (!handle)
         return CURLE_FAILED_INIT;
+    const auto deadline = std::chrono::steady_clock::now() + m_limits.requestTime;
     Transfer transfer{handle.get(), &reply};
     transfer.abort = &request.abort;
     SetCommonOptions(handle.get(), transfer);
+    SetLowSpeedLimit(handle.get(), m_limits.lowSpeedTime);
     Slist headers, headersWithoutCredentials;
     for (const std::string& line : request.headers) {
         Append(headers, line);
@@ -340,6 +406,7 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
         curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, request.body.data());
     }
-    return PerformFollowing(handle.get(), request.url, request.cookie, headers.get(), headersWithoutCredentials.get(),
-                            post, request.mayFollowRedirect);
+    return transfer.Outcome(PerformFollowing(handle.get(), request.url, request.cookie, headers.get(),
+                                             headersWithoutCredentials.get(), post, request.mayFollowRedirect,
+                                             deadline));
 }

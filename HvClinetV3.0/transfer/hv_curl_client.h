@@ -7,12 +7,15 @@
 //
 // Each operation returns libcurl's CURLcode (0 = transferred). Common rules:
 // - only http and https, also for every redirect target (else 1, CURLE_UNSUPPORTED_PROTOCOL);
-// - TLS peer and host verification on; connect time-out 15 s; no overall time limit;
+// - TLS peer and host verification on; connect time-out 15 s; the limits of HvCurlLimits;
+// - a reply kept in memory holds at most kMaxReplyBytes;
 // - a cookie text is sent as the "Cookie" header when it is longer than five characters;
 // - redirects (Get, Download, Send) are followed at most 20 times, and the cookie (with any Cookie
 //   or Authorization header) travels only to the host it was given for, never from https to http;
 // - memory stays flat whatever the size: downloads stream into the file, uploads from it.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +26,24 @@
 // for an upload; total is 0 until the server or the file announced it. A non-zero return aborts
 // the transfer, which then ends with 42 (CURLE_ABORTED_BY_CALLBACK).
 using HvCurlProgress = std::function<int(double total, double now)>;
+
+// What a reply kept in memory (Get, Upload, Send) may hold: a larger one ends the transfer with 63
+// (CURLE_FILESIZE_EXCEEDED) and the reply holds what came before.
+inline constexpr std::size_t kMaxReplyBytes = 64 * 1024 * 1024;
+
+inline constexpr std::chrono::seconds kLowSpeedTime{20};
+inline constexpr std::chrono::seconds kRequestTimeLimit{120};
+inline constexpr std::chrono::seconds kUploadLowSpeedTime{60};
+inline constexpr std::chrono::seconds kUploadReplyTimeLimit{300};
+
+// How long a silent, slow or endless server may hold a transfer; one that passes a limit ends with
+// 28 (CURLE_OPERATION_TIMEDOUT). "Slow" is fewer than 30 bytes a second, sent and received together.
+struct HvCurlLimits {
+    std::chrono::seconds lowSpeedTime = kLowSpeedTime;             // downloads, Get and Send: slow this long
+    std::chrono::seconds requestTime = kRequestTimeLimit;          // Get and Send: from start to the reply's end
+    std::chrono::seconds uploadLowSpeedTime = kUploadLowSpeedTime; // uploads: slow this long, the wait for the reply included
+    std::chrono::seconds uploadReplyTime = kUploadReplyTimeLimit;  // uploads: from the file's last byte to the reply's end
+};
 
 // How a download opens its file: appending to whatever is there, or as a new file only.
 enum class HvDownloadFile { Append, New };
@@ -44,7 +65,7 @@ struct HvCurlRequest {
 
 class HvCurlClient {
 public:
-    HvCurlClient() = default;
+    explicit HvCurlClient(HvCurlLimits limits = {}) : m_limits(limits) {}
     HvCurlClient(const HvCurlClient&) = delete;
     HvCurlClient& operator=(const HvCurlClient&) = delete;
 
@@ -70,6 +91,9 @@ public:
     // Any GET or POST, reply appended to `reply` whatever the status. A 301, 302 or 303 answer to a
     // POST continues as a GET, as browsers do; 307 and 308 repeat the POST.
     int Send(const HvCurlRequest& request, std::string& reply);
+
+private:
+    HvCurlLimits m_limits;
 };
 
 // Whether a cookie given for `from` may go along to the redirect target `to`: same host, and not

@@ -2,9 +2,12 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 #include "core_app.h"
 #include "services/hv_request_client.h"
 #include "standin/routes.h"
+#include "standin/standin_raw_listener.h"
 #include "standin/standin_server.h"
 
 namespace {
@@ -44,12 +47,13 @@ protected:
         ASSERT_TRUE(m_server.Start(0));
     }
 
-    std::shared_ptr<HvCefRequestClient> NewClient(std::string cookie = kSession)
+    std::shared_ptr<HvCefRequestClient> NewClient(std::string cookie = kSession) { return NewClient(m_outcome, cookie); }
+    std::shared_ptr<HvCefRequestClient> NewClient(Outcome& outcome, std::string cookie = kSession)
     {
         auto services = std::make_shared<HvRequestServices>(HvRequestServices{
             [](std::string_view url) { return url.starts_with("http://127.0.0.1:"); },
             [cookie](const std::string&) { return cookie; }});
-        return HvCefRequestClient::Create(services, std::make_unique<RecordingCallback>(m_outcome));
+        return HvCefRequestClient::Create(services, m_pool, std::make_unique<RecordingCallback>(outcome));
     }
 
     std::string Url(const std::string& path) const { return m_server.Origin() + path; }
@@ -63,6 +67,7 @@ protected:
 
     StandinServer m_server;
     Outcome m_outcome;
+    HvRequestPool m_pool;
 };
 
 const HvNameValueList kFormHeaders = {
@@ -150,6 +155,36 @@ TEST_F(RequestClientTest, NetworkFailureGivesTheBrowserErrorCode)
     WaitUntilDone();
     EXPECT_EQ(m_outcome.calls, 1);
     EXPECT_EQ(m_outcome.error, -102); // ERR_CONNECTION_REFUSED
+}
+
+TEST_F(RequestClientTest, AnEndlessReplyEndsAsANetworkError)
+{
+    NewClient()->Get(Url("/ajax/endless"), {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.calls, 1);
+    EXPECT_EQ(m_outcome.error, -8); // ERR_FILE_TOO_BIG
+}
+
+TEST_F(RequestClientTest, ServersThatNeverAnswerDoNotHoldUpRequestsToOthers)
+{
+    auto silent = std::make_unique<StandinRawListener>(StandinRawListener::Mode::Silent);
+    ASSERT_TRUE(silent->Start());
+    // More than a pool of the machine's size, or of the requests' own, could run at once.
+    std::vector<Outcome> hanging(std::max(QThread::idealThreadCount(), HvRequestPool::kRequestThreads) + 1);
+    for (Outcome& outcome : hanging)
+        NewClient(outcome)->Get(silent->Origin() + "/never", {});
+    NewClient()->Get(Url("/ajax/missing"), {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.body, "no such page");
+    EXPECT_TRUE(std::all_of(hanging.begin(), hanging.end(), [](const Outcome& o) { return o.calls == 0; }));
+
+    // Once the silent server is gone, every request ends.
+    silent.reset();
+    ASSERT_TRUE(RunEventsUntil([&] {
+        return std::all_of(hanging.begin(), hanging.end(), [](const Outcome& o) { return o.destroyed; });
+    }));
+    for (const Outcome& outcome : hanging)
+        EXPECT_LT(outcome.error, 0);
 }
 
 TEST(NetErrorFromCurlCode, MapsToBrowserNetworkErrors)
