@@ -101,7 +101,8 @@ void HvCefRequestClient::Start(const std::string& method, const std::string& url
     if (request.cookie.size() < kMinCookieTextLength)
         request.cookie.clear();
     for (const auto& [name, value] : headers)
-        request.headers.push_back(name + ":" + value);
+        request.headers.push_back(name + ": " + value);
+    request.userAgent = m_services->userAgent;
     request.abort = [pool = &m_pool] { return pool->Stopping(); };
     // A redirect may lead only where a request could have been sent in the first place.
     request.mayFollowRedirect = [services = m_services](std::string_view target) {

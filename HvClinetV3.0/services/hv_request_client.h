@@ -27,6 +27,7 @@ public:
 struct HvRequestServices {
     std::function<bool(std::string_view url)> isTrustedHost; // called on the GUI and worker threads
     std::function<std::string(const std::string& url)> cookieText; // the session cookie text; GUI thread
+    std::string userAgent; // the browser's, sent with every request
 };
 
 class HvCefRequestClient : public std::enable_shared_from_this<HvCefRequestClient> {

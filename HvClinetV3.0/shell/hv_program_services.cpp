@@ -12,7 +12,8 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, IMessageBox& bo
       m_localData(store, openFileDialog,
                   std::make_shared<HvRequestServices>(HvRequestServices{
                       [](std::string_view url) { return IsTrustedHost(url); },
-                      [this](const std::string& url) { return m_cookies.GetCookieString(url); }})),
+                      [this](const std::string& url) { return m_cookies.GetCookieString(url); },
+                      profile.httpUserAgent().toStdString()})),
       m_largeFileUpload(boxes, clock, m_cookies, std::move(tempFolder)),
       m_largeUpload(m_localData.LocalFiles(), openFileDialog, m_largeFileUpload)
 {

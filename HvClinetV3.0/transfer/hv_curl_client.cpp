@@ -395,6 +395,8 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
     transfer.abort = &request.abort;
     SetCommonOptions(handle.get(), transfer);
     SetLowSpeedLimit(handle.get(), m_limits.lowSpeedTime);
+    if (!request.userAgent.empty())
+        curl_easy_setopt(handle.get(), CURLOPT_USERAGENT, request.userAgent.c_str());
     Slist headers, headersWithoutCredentials;
     for (const std::string& line : request.headers) {
         Append(headers, line);
@@ -405,6 +407,12 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
     if (post) {
         curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, request.body.data());
+        // libcurl would add a form type of its own; only the caller's goes out.
+        const auto named = [](const std::string& line) { return HeaderNamed(line, "Content-Type"); };
+        if (std::none_of(request.headers.begin(), request.headers.end(), named)) {
+            Append(headers, "Content-Type:");
+            Append(headersWithoutCredentials, "Content-Type:");
+        }
     }
     return transfer.Outcome(PerformFollowing(handle.get(), request.url, request.cookie, headers.get(),
                                              headersWithoutCredentials.get(), post, request.mayFollowRedirect,

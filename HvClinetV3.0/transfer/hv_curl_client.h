@@ -61,6 +61,7 @@ struct HvCurlRequest {
     // Asked while the request runs, also while the server sends nothing (at least once a second);
     // true ends the request with 42 (CURLE_ABORTED_BY_CALLBACK). Empty: the request runs to its end.
     std::function<bool()> abort;
+    std::string userAgent; // sent as the "User-Agent" header when not empty
 };
 
 class HvCurlClient {
@@ -89,7 +90,8 @@ public:
                const HvCurlProgress& progress = {}, std::string_view cookie = {});
 
     // Any GET or POST, reply appended to `reply` whatever the status. A 301, 302 or 303 answer to a
-    // POST continues as a GET, as browsers do; 307 and 308 repeat the POST.
+    // POST continues as a GET, as browsers do; 307 and 308 repeat the POST. A POST carries a
+    // Content-Type only when `headers` give one.
     int Send(const HvCurlRequest& request, std::string& reply);
 
 private:

@@ -37,6 +37,7 @@ private:
 };
 
 const std::string kSession = std::string(kStandinSessionName) + "=" + kStandinSessionId + ";path=/";
+const std::string kUserAgent = "Mozilla/5.0 (X11; Linux x86_64) QtWebEngine/6.4.2 Chrome/102.0.5005.177";
 
 // Trusts the stand-in's host 127.0.0.1 only; the same server as "localhost" is another, untrusted host.
 class RequestClientTest : public testing::Test {
@@ -52,7 +53,7 @@ protected:
     {
         auto services = std::make_shared<HvRequestServices>(HvRequestServices{
             [](std::string_view url) { return url.starts_with("http://127.0.0.1:"); },
-            [cookie](const std::string&) { return cookie; }});
+            [cookie](const std::string&) { return cookie; }, kUserAgent});
         return HvCefRequestClient::Create(services, m_pool, std::make_unique<RecordingCallback>(outcome));
     }
 
@@ -155,6 +156,28 @@ TEST_F(RequestClientTest, NetworkFailureGivesTheBrowserErrorCode)
     WaitUntilDone();
     EXPECT_EQ(m_outcome.calls, 1);
     EXPECT_EQ(m_outcome.error, -102); // ERR_CONNECTION_REFUSED
+}
+
+TEST_F(RequestClientTest, HeadersAreWrittenAsTheBrowserWritesThemWithItsUserAgent)
+{
+    StandinRawListener recorder(StandinRawListener::Mode::Recording);
+    ASSERT_TRUE(recorder.Start());
+    // The form post, and the post without data (no type of its own).
+    NewClient()->Post(recorder.Origin() + "/form", "a=1", kFormHeaders);
+    WaitUntilDone();
+    m_outcome = {};
+    NewClient()->Post(recorder.Origin() + "/bare", "", {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.body, "ok");
+    const std::vector<std::string> heads = recorder.Heads();
+    ASSERT_EQ(heads.size(), 2u);
+    for (const std::string& head : heads)
+        EXPECT_NE(head.find("\r\nUser-Agent: " + kUserAgent + "\r\n"), std::string::npos) << head;
+    EXPECT_NE(heads[0].find("\r\nContent-Type: application/x-www-form-urlencoded; charset=UTF-8\r\n"),
+              std::string::npos)
+        << heads[0];
+    EXPECT_NE(heads[0].find("\r\nAccept:  text/html,"), std::string::npos) << heads[0];
+    EXPECT_EQ(heads[1].find("Content-Type"), std::string::npos) << heads[1];
 }
 
 TEST_F(RequestClientTest, AnEndlessReplyEndsAsANetworkError)

@@ -384,6 +384,23 @@ TEST_F(CurlClient, SilentAndEndlessServersEndInATimeOut)
     httplib::Client(server.Origin()).Get("/transfer/release?gate=quiet");
 }
 
+TEST_F(CurlClient, SendCarriesTheUserAgentAndAPostOnlyTheContentTypeItWasGiven)
+{
+    StandinRawListener recorder(StandinRawListener::Mode::Recording);
+    ASSERT_TRUE(recorder.Start());
+    std::string reply;
+    HvCurlRequest bare{"POST", recorder.Origin() + "/bare"};
+    bare.userAgent = "Mozilla/5.0 (X11; Linux x86_64) Kestrova";
+    ASSERT_EQ(client.Send(bare, reply), CURLE_OK);
+    ASSERT_EQ(client.Send({"POST", recorder.Origin() + "/typed", {"Content-Type: text/plain"}, "x"}, reply), CURLE_OK);
+    EXPECT_EQ(reply, "okok");
+    const std::vector<std::string> heads = recorder.Heads();
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_NE(heads[0].find("\r\nUser-Agent: Mozilla/5.0 (X11; Linux x86_64) Kestrova\r\n"), std::string::npos) << heads[0];
+    EXPECT_EQ(heads[0].find("Content-Type"), std::string::npos) << heads[0];
+    EXPECT_NE(heads[1].find("\r\nContent-Type: text/plain\r\n"), std::string::npos) << heads[1];
+}
+
 // A server whose certificate no authority vouches for is refused.
 TEST(CurlClientTls, RefusesAnUntrustedCertificate)
 {
