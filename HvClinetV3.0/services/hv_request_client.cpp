@@ -60,7 +60,8 @@ int NetErrorFromCurlCode(int curlCode)
     case CURLE_FILESIZE_EXCEEDED:
         return -8; // ERR_FILE_TOO_BIG: the reply passed what is kept in memory
     case CURLE_ABORTED_BY_CALLBACK:
-        return -311; // ERR_UNSAFE_REDIRECT: only the redirect check aborts a native request
+        return -311; // ERR_UNSAFE_REDIRECT: the redirect check aborts a native request (else only the
+                     // client's end does, when no page waits any more)
     default:
         return -2; // ERR_FAILED
     }
