@@ -239,6 +239,15 @@ std::string CookieToSend(std::string_view cookie)
     return cookie.size() >= kMinCookieLength ? std::string(cookie) : std::string();
 }
 
+// A space goes out as a browser sends it, "%20": libcurl refuses a URL that holds one.
+std::string WireUrl(std::string_view url)
+{
+    std::string out;
+    for (const char c : url)
+        out += c == ' ' ? std::string_view("%20") : std::string_view(&c, 1);
+    return out;
+}
+
 bool HeaderNamed(const std::string& line, const char* name)
 {
     return strcasecmp(line.substr(0, line.find(':')).c_str(), name) == 0;
@@ -256,7 +265,8 @@ CURLcode PerformFollowing(CURL* handle, const std::string& url, const std::strin
                           const std::function<bool(std::string_view)>& mayFollow = {},
                           std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt)
 {
-    std::string target = url;
+    const std::string start = WireUrl(url);
+    std::string target = start;
     for (int redirects = 0;; ++redirects) {
         if (deadline) {
             using namespace std::chrono;
@@ -265,7 +275,7 @@ CURLcode PerformFollowing(CURL* handle, const std::string& url, const std::strin
                 return CURLE_OPERATION_TIMEDOUT;
             curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
         }
-        const bool credentials = CookieMayFollowRedirect(url, target);
+        const bool credentials = CookieMayFollowRedirect(start, target);
         curl_easy_setopt(handle, CURLOPT_URL, target.c_str());
         curl_easy_setopt(handle, CURLOPT_COOKIE, credentials && !cookie.empty() ? cookie.c_str() : nullptr);
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, credentials ? headers : headersWithoutCredentials);
@@ -378,7 +388,8 @@ int HvCurlClient::Upload(const std::string& url, const std::string& filePath, co
     SetCommonOptions(handle.get(), transfer);
     SetLowSpeedLimit(handle.get(), m_limits.uploadLowSpeedTime);
     curl_easy_setopt(handle.get(), CURLOPT_MIMEPOST, form.get());
-    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    const std::string wireUrl = WireUrl(url);
+    curl_easy_setopt(handle.get(), CURLOPT_URL, wireUrl.c_str());
     const std::string sentCookie = CookieToSend(cookie);
     if (!sentCookie.empty())
         curl_easy_setopt(handle.get(), CURLOPT_COOKIE, sentCookie.c_str());

@@ -6,7 +6,8 @@
 // only; progress callbacks run on that thread, inside the operation. Not shared, not copyable.
 //
 // Each operation returns libcurl's CURLcode (0 = transferred). Common rules:
-// - only http and https, also for every redirect target (else 1, CURLE_UNSUPPORTED_PROTOCOL);
+// - only http and https, also for every redirect target (else 1, CURLE_UNSUPPORTED_PROTOCOL); a
+//   space in a URL is sent as "%20", as browsers send it;
 // - TLS peer and host verification on; connect time-out 15 s; the limits of HvCurlLimits;
 // - a reply kept in memory holds at most kMaxReplyBytes;
 // - a cookie text is sent as the "Cookie" header when it is longer than five characters;
