@@ -4,11 +4,14 @@
 
 #include <string>
 
+class QWidget;
+
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgIcon { None, Information, Warning, Error, Question };
-// Who the box belongs to: the program's main window, no window, or the whole application kept on
-// top (the stand-in for a system-modal box).
-enum class MsgOwner { MainWindow, None, TopMost };
+// Who the box belongs to: the program's main window, no window, the whole application kept on top
+// (the stand-in for a system-modal box), or the dialog that raised it (the box then stays above
+// that dialog, also one kept on top).
+enum class MsgOwner { MainWindow, None, TopMost, Dialog };
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 struct MessageBoxRequest {
@@ -17,6 +20,7 @@ struct MessageBoxRequest {
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
     MsgOwner owner = MsgOwner::MainWindow;
+    QWidget* dialog = nullptr; // with MsgOwner::Dialog: the dialog, which is showing
 };
 
 // The program's own caption for its boxes.

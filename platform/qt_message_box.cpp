@@ -43,7 +43,9 @@ MsgResult FromQt(int button)
 
 MsgResult QtMessageBox::Show(const MessageBoxRequest& request)
 {
-    QWidget* parent = request.owner == MsgOwner::MainWindow ? m_mainWindow.data() : nullptr;
+    QWidget* parent = request.owner == MsgOwner::MainWindow ? m_mainWindow.data()
+                      : request.owner == MsgOwner::Dialog ? request.dialog
+                                                          : nullptr;
     QMessageBox box(ToQt(request.icon), QString::fromStdString(request.caption),
                     QString::fromStdString(request.text), ToQt(request.buttons), parent);
     box.setWindowModality(Qt::ApplicationModal);

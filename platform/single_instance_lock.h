@@ -25,10 +25,12 @@ public:
     explicit FlockSingleInstanceLock(std::string folder);
     InstanceLockResult Acquire(const std::string& name) override;
 
-    // The user's runtime folder: $XDG_RUNTIME_DIR when set, else "/tmp/<uid>-runtime", made private
-    // (0700) when missing. A folder owned by another user or open to others is refused (empty text),
-    // because its lock could be planted or removed by them.
-    static std::string UserRuntimeFolder();
+    // The user's runtime folder: $XDG_RUNTIME_DIR when set, else "<tmpFolder>/<uid>-runtime", made
+    // private (0700) when missing. When that folder belongs to another user or is open to others
+    // (its lock could be planted or removed by them), the user's cache folder ($XDG_CACHE_HOME, else
+    // "$HOME/.cache", made 0700 when missing) if it is the user's own and nobody else may write in
+    // it. Empty text when neither can be used.
+    static std::string UserRuntimeFolder(const std::string& tmpFolder = "/tmp");
 
 private:
     std::string m_folder;

@@ -32,8 +32,8 @@ private:
 };
 
 // Runs one conversion, growing the output as needed. On an input sequence that cannot be
-// converted, appends `replacement` and skips `skip` input bytes (1 for a byte-oriented source,
-// 4 for UTF-32). Returns false only when the code pages are unknown.
+// converted, appends `replacement` and skips `skip` input bytes (the source's code unit: 1 for a
+// byte-oriented source, 2 for UTF-16, 4 for UTF-32). Returns false only when the code pages are unknown.
 bool RunIconv(std::string_view input, const char* from, const char* to, std::string_view replacement,
               size_t skip, std::string& out)
 {
@@ -69,8 +69,9 @@ bool RunIconv(std::string_view input, const char* from, const char* to, std::str
     return true;
 }
 
-// Converts all of `text`, NULs included.
-std::string ConvertBytes(std::string_view text, const char* from, const char* to)
+// Converts all of `text`, NULs included. `unit` is the size of the source's code unit: an invalid
+// unit is skipped whole, so that the rest stays in step.
+std::string ConvertBytes(std::string_view text, const char* from, const char* to, size_t unit = 1)
 {
     if (text.empty())
         return {};
@@ -79,7 +80,7 @@ std::string ConvertBytes(std::string_view text, const char* from, const char* to
     std::string utf32;
     static constexpr char32_t kQuestion = U'?';
     const std::string_view questionUtf32(reinterpret_cast<const char*>(&kQuestion), 4);
-    if (!RunIconv(text, from, "UTF-32LE", questionUtf32, 1, utf32))
+    if (!RunIconv(text, from, "UTF-32LE", questionUtf32, unit, utf32))
         return {};
     std::string question;
     if (!RunIconv("?", "ASCII", to, "", 1, question))
@@ -126,7 +127,7 @@ std::string WideToOem(std::u16string_view wide, const char* codePage)
         bytes.push_back(static_cast<char>(unit & 0xFF));
         bytes.push_back(static_cast<char>(unit >> 8));
     }
-    return ConvertBytes(bytes, "UTF-16LE", codePage);
+    return ConvertBytes(bytes, "UTF-16LE", codePage, sizeof(char16_t));
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)

@@ -46,7 +46,7 @@ void HvLocalDataServices::NativeAjax(const HvNativeAjaxCall& call)
     }
     // Empty when the two cannot be combined: no host is trusted then, and nothing is sent.
     const std::string url = CombineUrl(request->url, call.frameUrl);
-    const std::shared_ptr<HvCefRequestClient> client = HvCefRequestClient::Create(m_requests, std::move(completion));
+    const std::shared_ptr<HvCefRequestClient> client = HvCefRequestClient::Create(m_requests, m_requestPool, std::move(completion));
     if (request->method == HvAjaxRequest::Method::Get)
         client->Get(url, request->headers);
     else

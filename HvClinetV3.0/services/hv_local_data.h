@@ -36,6 +36,7 @@ private:
     HvStorageCommands m_storage;
     HvLocalFileCommands m_files;
     std::shared_ptr<const HvRequestServices> m_requests;
+    HvRequestPool m_requestPool; // last: its requests stop before the fields above go
 };
 
 // Hands the outcome of a native request to the page function given to nativeAjax, in its frame:

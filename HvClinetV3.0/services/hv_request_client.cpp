@@ -1,7 +1,6 @@
 #include "services/hv_request_client.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <QUrl>
 #include <curl/curl.h>
 
@@ -16,6 +15,14 @@ bool IsHttpUrl(std::string_view url)
 {
     const QString scheme = QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))).scheme();
     return scheme == u"http" || scheme == u"https";
+}
+
+// Requests to one server share its turns in the pool.
+std::string ServerOf(const std::string& url)
+{
+    const QUrl parsed(QString::fromStdString(url));
+    const int port = parsed.port(parsed.scheme() == u"https" ? 443 : 80);
+    return QString(parsed.scheme() + u"://" + parsed.host() + u':' + QString::number(port)).toStdString();
 }
 
 } // namespace
@@ -50,22 +57,27 @@ int NetErrorFromCurlCode(int curlCode)
         return -101; // ERR_CONNECTION_RESET
     case CURLE_TOO_MANY_REDIRECTS:
         return -310; // ERR_TOO_MANY_REDIRECTS
+    case CURLE_FILESIZE_EXCEEDED:
+        return -8; // ERR_FILE_TOO_BIG: the reply passed what is kept in memory
     case CURLE_ABORTED_BY_CALLBACK:
-        return -311; // ERR_UNSAFE_REDIRECT: only the redirect check aborts a native request
+        return -311; // ERR_UNSAFE_REDIRECT: the redirect check aborts a native request (else only the
+                     // client's end does, when no page waits any more)
     default:
         return -2; // ERR_FAILED
     }
 }
 
 std::shared_ptr<HvCefRequestClient> HvCefRequestClient::Create(std::shared_ptr<const HvRequestServices> services,
+                                                               HvRequestPool& pool,
                                                                std::unique_ptr<HvCefRequestCompletionCallback> callback)
 {
-    return std::shared_ptr<HvCefRequestClient>(new HvCefRequestClient(std::move(services), std::move(callback)));
+    return std::shared_ptr<HvCefRequestClient>(
+        new HvCefRequestClient(std::move(services), pool, std::move(callback)));
 }
 
-HvCefRequestClient::HvCefRequestClient(std::shared_ptr<const HvRequestServices> services,
+HvCefRequestClient::HvCefRequestClient(std::shared_ptr<const HvRequestServices> services, HvRequestPool& pool,
                                        std::unique_ptr<HvCefRequestCompletionCallback> callback)
-    : m_services(std::move(services)), m_callback(std::move(callback))
+    : m_services(std::move(services)), m_pool(pool), m_callback(std::move(callback))
 {
 }
 
@@ -90,13 +102,15 @@ void HvCefRequestClient::Start(const std::string& method, const std::string& url
     if (request.cookie.size() < kMinCookieTextLength)
         request.cookie.clear();
     for (const auto& [name, value] : headers)
-        request.headers.push_back(name + ":" + value);
+        request.headers.push_back(name + ": " + value);
+    request.userAgent = m_services->userAgent;
+    request.abort = [pool = &m_pool] { return pool->Stopping(); };
     // A redirect may lead only where a request could have been sent in the first place.
     request.mayFollowRedirect = [services = m_services](std::string_view target) {
         return IsHttpUrl(target) && services->isTrustedHost(target);
     };
 
-    QThreadPool::globalInstance()->start([self = shared_from_this(), request = std::move(request)]() mutable {
+    m_pool.Start(ServerOf(url), [self = shared_from_this(), request = std::move(request)]() mutable {
         std::string reply;
         const int error = NetErrorFromCurlCode(HvCurlClient().Send(request, reply));
         // The client lives on in this call until its callback has run on the GUI thread; the worker

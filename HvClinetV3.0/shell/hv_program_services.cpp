@@ -16,7 +16,8 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& s
                       [trustedHosts = parts.trustedHosts](std::string_view url) {
                           return IsTrustedHost(url, trustedHosts);
                       },
-                      [this](const std::string& url) { return m_cookies.GetCookieString(url); }})),
+                      [this](const std::string& url) { return m_cookies.GetCookieString(url); },
+                      profile.httpUserAgent().toStdString()})),
       m_largeFileUpload(parts.boxes, parts.clock, m_cookies, parts.tempFolder),
       m_largeUpload(m_localData.LocalFiles(), parts.openFileDialog, m_largeFileUpload),
       m_liveUpdate(HvLiveUpdateSetup{parts.boxes, parts.processes, m_cookies,

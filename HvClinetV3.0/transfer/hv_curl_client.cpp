@@ -2,10 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <strings.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kLowSpeedBytesPerSecond = 30;
-constexpr long kLowSpeedSeconds = 20;
 constexpr int kMaxRedirects = 20;
 constexpr long kDownloadBufferBytes = 100 * 1024;
 constexpr std::size_t kMinCookieLength = 6;
@@ -53,7 +54,7 @@ EasyHandle NewHandle()
 // Appends to a file that is opened at the first byte and kept open for the transfer.
 class FileSink {
 public:
-    explicit FileSink(const std::string& path) : m_path(path) {}
+    FileSink(const std::string& path, HvDownloadFile mode) : m_path(path), m_mode(mode) {}
     ~FileSink()
     {
         if (m_fd >= 0)
@@ -89,11 +90,13 @@ public:
 private:
     bool Open()
     {
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        const int flags = m_mode == HvDownloadFile::New ? O_EXCL | O_NOFOLLOW : O_APPEND;
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
         return m_fd >= 0;
     }
 
     std::string m_path;
+    HvDownloadFile m_mode;
     int m_fd = -1;
 };
 
@@ -105,8 +108,13 @@ struct Transfer {
     const HvCurlProgress* progress = nullptr;
     bool upload = false;
     const std::function<bool()>* abort = nullptr;
+    std::chrono::seconds replyTime{0}; // uploads: how long the reply may take after the file's last byte
 
     bool redirectAnswer = false; // the response being received announced a Location
+    std::size_t kept = 0;        // bytes appended to `reply`
+    bool tooBig = false;         // the reply passed kMaxReplyBytes
+    bool timedOut = false;       // the reply took longer than `replyTime`
+    std::optional<std::chrono::steady_clock::time_point> sentAll;
 
     long Status() const
     {
@@ -122,10 +130,32 @@ struct Transfer {
         const long status = Status();
         return status >= 300 && status < 400;
     }
+    // Uploads: true once the reply has taken longer than `replyTime` after the file's last byte.
+    bool ReplyOverdue(curl_off_t sendTotal, curl_off_t sent)
+    {
+        if (replyTime.count() <= 0 || sendTotal <= 0 || sent < sendTotal)
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (!sentAll)
+            sentAll = now;
+        return now - *sentAll > replyTime;
+    }
+    // The result of an operation, told by what the callbacks stopped it for.
+    CURLcode Outcome(CURLcode result) const
+    {
+        if (result == CURLE_OK)
+            return result;
+        if (tooBig)
+            return CURLE_FILESIZE_EXCEEDED;
+        return timedOut ? CURLE_OPERATION_TIMEDOUT : result;
+    }
 };
 
+// No exception may pass through libcurl's C frames: each callback catches everything and fails the
+// transfer instead.
+
 // Notes, per response, whether it carries a Location (libcurl tells the redirect URL only at the end).
-std::size_t OnHeader(char* line, std::size_t size, std::size_t count, void* user)
+std::size_t OnHeader(char* line, std::size_t size, std::size_t count, void* user) noexcept
 {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t length = size * count;
@@ -137,31 +167,54 @@ std::size_t OnHeader(char* line, std::size_t size, std::size_t count, void* user
     return length;
 }
 
-std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user)
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) noexcept
 {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t length = size * count;
     if (transfer->InRedirect())
         return length;
-    if (transfer->reply) {
-        transfer->reply->append(data, length);
-        return length;
+    if (!transfer->reply)
+        return transfer->file->Write(data, length) ? length : 0;
+    if (length > kMaxReplyBytes - transfer->kept) {
+        transfer->tooBig = true;
+        return 0;
     }
-    return transfer->file->Write(data, length) ? length : 0;
+    try {
+        transfer->reply->append(data, length);
+    } catch (...) {
+        return 0;
+    }
+    transfer->kept += length;
+    return length;
 }
 
-int OnProgress(void* user, curl_off_t receiveTotal, curl_off_t received, curl_off_t sendTotal, curl_off_t sent)
+int OnProgress(void* user, curl_off_t receiveTotal, curl_off_t received, curl_off_t sendTotal,
+               curl_off_t sent) noexcept
 {
     auto* transfer = static_cast<Transfer*>(user);
-    if (transfer->abort && (*transfer->abort)())
+    try {
+        if (transfer->abort && *transfer->abort && (*transfer->abort)())
+            return 1;
+        if (transfer->upload && transfer->ReplyOverdue(sendTotal, sent)) {
+            transfer->timedOut = true;
+            return 1;
+        }
+        if (!transfer->progress || !*transfer->progress)
+            return 0;
+        if (transfer->upload)
+            return (*transfer->progress)(static_cast<double>(sendTotal), static_cast<double>(sent)) != 0;
+        if (transfer->InRedirect() || (transfer->file && transfer->Status() >= 400))
+            return 0;
+        return (*transfer->progress)(static_cast<double>(receiveTotal), static_cast<double>(received)) != 0;
+    } catch (...) {
         return 1;
-    if (!transfer->progress || !*transfer->progress)
-        return 0;
-    if (transfer->upload)
-        return (*transfer->progress)(static_cast<double>(sendTotal), static_cast<double>(sent)) != 0;
-    if (transfer->InRedirect() || (transfer->file && transfer->Status() >= 400))
-        return 0;
-    return (*transfer->progress)(static_cast<double>(receiveTotal), static_cast<double>(received)) != 0;
+    }
+}
+
+void SetLowSpeedLimit(CURL* handle, std::chrono::seconds time)
+{
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(time.count()));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
 }
 
 void SetCommonOptions(CURL* handle, Transfer& transfer, const std::string& caFile)
@@ -178,11 +231,9 @@ void SetCommonOptions(CURL* handle, Transfer& transfer, const std::string& caFil
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    if ((transfer.progress && *transfer.progress) || (transfer.abort && *transfer.abort)) {
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-    }
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
 }
 
 std::string CookieToSend(std::string_view cookie)
@@ -190,21 +241,43 @@ std::string CookieToSend(std::string_view cookie)
     return cookie.size() >= kMinCookieLength ? std::string(cookie) : std::string();
 }
 
+// A space goes out as a browser sends it, "%20": libcurl refuses a URL that holds one.
+std::string WireUrl(std::string_view url)
+{
+    std::string out;
+    for (const char c : url)
+        out += c == ' ' ? std::string_view("%20") : std::string_view(&c, 1);
+    return out;
+}
+
+bool HeaderNamed(const std::string& line, const char* name)
+{
+    return strcasecmp(line.substr(0, line.find(':')).c_str(), name) == 0;
+}
+
 bool IsCredentialHeader(const std::string& line)
 {
-    const std::string name = line.substr(0, line.find(':'));
-    return strcasecmp(name.c_str(), "Cookie") == 0 || strcasecmp(name.c_str(), "Authorization") == 0;
+    return HeaderNamed(line, "Cookie") || HeaderNamed(line, "Authorization");
 }
 
 // Runs the request and follows redirects itself, so that the cookie and the credential headers
-// go only where CookieMayFollowRedirect allows.
+// go only where CookieMayFollowRedirect allows. With a deadline, the redirects together end there.
 CURLcode PerformFollowing(CURL* handle, const std::string& url, const std::string& cookie, curl_slist* headers,
                           curl_slist* headersWithoutCredentials, bool post,
-                          const std::function<bool(std::string_view)>& mayFollow = {})
+                          const std::function<bool(std::string_view)>& mayFollow = {},
+                          std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt)
 {
-    std::string target = url;
+    const std::string start = WireUrl(url);
+    std::string target = start;
     for (int redirects = 0;; ++redirects) {
-        const bool credentials = CookieMayFollowRedirect(url, target);
+        if (deadline) {
+            using namespace std::chrono;
+            const auto left = duration_cast<milliseconds>(*deadline - steady_clock::now()).count();
+            if (left <= 0)
+                return CURLE_OPERATION_TIMEDOUT;
+            curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+        }
+        const bool credentials = CookieMayFollowRedirect(start, target);
         curl_easy_setopt(handle, CURLOPT_URL, target.c_str());
         curl_easy_setopt(handle, CURLOPT_COOKIE, credentials && !cookie.empty() ? cookie.c_str() : nullptr);
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, credentials ? headers : headersWithoutCredentials);
@@ -273,25 +346,26 @@ bool CookieMayFollowRedirect(std::string_view from, std::string_view to)
 int HvCurlClient::Get(const std::string& url, std::string& reply, std::string_view cookie,
                       std::function<bool()> abort)
 {
-    return Send(HvCurlRequest{"GET", url, {}, {}, CookieToSend(cookie), {}, std::move(abort)}, reply);
+    HvCurlRequest request{"GET", url, {}, {}, CookieToSend(cookie)};
+    request.abort = std::move(abort);
+    return Send(request, reply);
 }
 
 int HvCurlClient::Download(const std::string& url, const std::string& path, std::string_view cookie,
-                           const HvCurlProgress& progress,
+                           const HvCurlProgress& progress, HvDownloadFile mode,
                            const std::function<bool(std::string_view url)>& mayFollowRedirect)
 {
     EasyHandle handle = NewHandle();
     if (!handle)
         return CURLE_FAILED_INIT;
-    FileSink file(path);
+    FileSink file(path, mode);
     Transfer transfer{handle.get(), nullptr, &file, &progress};
     SetCommonOptions(handle.get(), transfer, m_caFile);
     curl_easy_setopt(handle.get(), CURLOPT_FAILONERROR, 1L);
     // The curl tool's receive buffer: a third of the write calls of libcurl's default, which
     // keeps a large download as fast as the tool's.
     curl_easy_setopt(handle.get(), CURLOPT_BUFFERSIZE, kDownloadBufferBytes);
-    curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
-    curl_easy_setopt(handle.get(), CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+    SetLowSpeedLimit(handle.get(), m_limits.lowSpeedTime);
     CURLcode result =
         PerformFollowing(handle.get(), url, CookieToSend(cookie), nullptr, nullptr, false, mayFollowRedirect);
     if (result == CURLE_OK && !file.Finish())
@@ -314,13 +388,16 @@ int HvCurlClient::Upload(const std::string& url, const std::string& filePath, co
     curl_mime_filename(part, FileNameOf(filePath).c_str());
 
     Transfer transfer{handle.get(), &reply, nullptr, &progress, true};
+    transfer.replyTime = m_limits.uploadReplyTime;
     SetCommonOptions(handle.get(), transfer, m_caFile);
+    SetLowSpeedLimit(handle.get(), m_limits.uploadLowSpeedTime);
     curl_easy_setopt(handle.get(), CURLOPT_MIMEPOST, form.get());
-    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    const std::string wireUrl = WireUrl(url);
+    curl_easy_setopt(handle.get(), CURLOPT_URL, wireUrl.c_str());
     const std::string sentCookie = CookieToSend(cookie);
     if (!sentCookie.empty())
         curl_easy_setopt(handle.get(), CURLOPT_COOKIE, sentCookie.c_str());
-    return curl_easy_perform(handle.get());
+    return transfer.Outcome(curl_easy_perform(handle.get()));
 }
 
 int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
@@ -328,9 +405,13 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
     EasyHandle handle = NewHandle();
     if (!handle)
         return CURLE_FAILED_INIT;
+    const auto deadline = std::chrono::steady_clock::now() + m_limits.requestTime;
     Transfer transfer{handle.get(), &reply};
     transfer.abort = &request.abort;
     SetCommonOptions(handle.get(), transfer, m_caFile);
+    SetLowSpeedLimit(handle.get(), m_limits.lowSpeedTime);
+    if (!request.userAgent.empty())
+        curl_easy_setopt(handle.get(), CURLOPT_USERAGENT, request.userAgent.c_str());
     Slist headers, headersWithoutCredentials;
     for (const std::string& line : request.headers) {
         Append(headers, line);
@@ -341,7 +422,14 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
     if (post) {
         curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, request.body.data());
+        // libcurl would add a form type of its own; only the caller's goes out.
+        const auto named = [](const std::string& line) { return HeaderNamed(line, "Content-Type"); };
+        if (std::none_of(request.headers.begin(), request.headers.end(), named)) {
+            Append(headers, "Content-Type:");
+            Append(headersWithoutCredentials, "Content-Type:");
+        }
     }
-    return PerformFollowing(handle.get(), request.url, request.cookie, headers.get(), headersWithoutCredentials.get(),
-                            post, request.mayFollowRedirect);
+    return transfer.Outcome(PerformFollowing(handle.get(), request.url, request.cookie, headers.get(),
+                                             headersWithoutCredentials.get(), post, request.mayFollowRedirect,
+                                             deadline));
 }

@@ -12,7 +12,9 @@ int HvDownloadToPath(HvCurlClient& client, const std::string& url, const std::st
     const std::string temporary = path + ".downloading";
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    int result = client.Download(url, temporary, cookie, progress);
+    // Made anew: whatever appears in its place meanwhile (a link planted by someone else) is
+    // never written through.
+    int result = client.Download(url, temporary, cookie, progress, HvDownloadFile::New);
     // rename() replaces an existing target atomically, so the old file stays until the new one is whole.
     if (result == CURLE_OK && std::rename(temporary.c_str(), path.c_str()) != 0)
         result = CURLE_WRITE_ERROR;

@@ -1,6 +1,7 @@
 #pragma once
 // Fetches a URL into a local path so that the path only ever holds a whole file: the bytes go to
-// "<path>.downloading" (a leftover from an earlier attempt is removed first), which replaces the
+// "<path>.downloading" (a leftover from an earlier attempt is removed first, and the file is then
+// made anew, never opened through a link that appeared meanwhile), which replaces the
 // path in one step after a complete transfer. On any failure the temporary file is removed and the
 // path keeps what it held before. Runs on the calling (worker) thread.
 

@@ -1,6 +1,9 @@
 #include "transfer/hv_large_file_upload.h"
 
+#include <QEventLoop>
+
 #include <optional>
+#include <thread>
 
 #include "cookies/hv_cookie_synchronizer.h"
 #include "platform/clock.h"
@@ -18,6 +21,22 @@ constexpr std::int64_t kSettleMs = 500;
 char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Runs the rewrite on a thread of its own while the caller waits in an event loop, so that the
+// client (its windows, its tray) goes on while a large file is copied.
+Mp4FastStartResult RewriteWhileEventsRun(const std::string& path, const std::string& copy)
+{
+    QEventLoop loop;
+    Mp4FastStartResult result = kMp4FastStartFailed;
+    std::thread worker([&] {
+        result = Mp4FastStart(path, copy);
+        // Queued, so that it also ends the loop when the rewrite was done before the loop ran.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    return result;
 }
 
 } // namespace
@@ -55,7 +74,7 @@ std::string HvLargeFileUpload::UploadLargeFile(const std::string& path, const st
     if (IsMp4Path(path)) {
         scratch.emplace(m_tempFolder);
         const std::string copy = scratch->path().empty() ? std::string() : scratch->CopyPathFor(path).string();
-        const Mp4FastStartResult rewrite = copy.empty() ? kMp4FastStartFailed : Mp4FastStart(path, copy);
+        const Mp4FastStartResult rewrite = copy.empty() ? kMp4FastStartFailed : RewriteWhileEventsRun(path, copy);
         if (rewrite == kMp4FastStartFailed) {
             m_boxes.Show(MessageBoxRequest{"错误的MP4文件！", "提示", MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
             return {};

@@ -4,8 +4,8 @@
 // is first rewritten with its index in front, into a private folder of this upload that goes again
 // whichever way the upload ends.
 //
-// GUI thread (the bridge call's); a call blocks in the dialog's event loop until the upload has
-// ended. Owned by whoever builds the bridge's services; the boxes, the clock and the cookie mirror
+// GUI thread (the bridge call's); a call waits in an event loop while an MP4 is rewritten on a
+// thread of its own, then in the dialog's event loop until the upload has ended. Owned by whoever builds the bridge's services; the boxes, the clock and the cookie mirror
 // are borrowed and must outlive it.
 
 #include <filesystem>

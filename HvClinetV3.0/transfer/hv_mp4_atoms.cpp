@@ -95,9 +95,15 @@ int WalkAtoms(uint8_t* buffer, uint64_t length, const Mp4AtomVisitor& visitor)
     return 0;
 }
 
+uint64_t MovedOffset(uint64_t offset, const Mp4OffsetPass& pass)
+{
+    return offset < pass.movesFrom ? offset : offset + pass.indexSize;
+}
+
 int PatchStcoAtom(const Mp4Atom& atom, Mp4OffsetPass& pass)
 {
-    std::printf(" patching stco atom...\n");
+    if (!pass.write)
+        std::printf(" patching stco atom...\n");
     if (atom.dataSize < 8) {
         std::fprintf(stderr, "stco atom size %llu too small\n", Ull(atom.dataSize + atom.headerSize));
         return -1;
@@ -107,21 +113,25 @@ int PatchStcoAtom(const Mp4Atom& atom, Mp4OffsetPass& pass)
         std::fprintf(stderr, "stco offset count %llu  too big\n", Ull(count));
         return -1;
     }
-    pass.stcoEntries += count;
-    pass.stcoTableBytes += atom.dataSize - 8;
+    if (!pass.write) {
+        pass.stcoEntries += count;
+        pass.stcoTableBytes += atom.dataSize - 8;
+    }
     for (uint64_t i = 0; i < count; ++i) {
         uint8_t* entry = atom.data + 8 + 4 * i;
-        const uint64_t moved = ReadBe32(entry) + pass.indexSize;
-        if (moved > 0xFFFFFFFFu)
-            pass.overflow = true;
-        WriteBe32(entry, uint32_t(moved));
+        const uint64_t moved = MovedOffset(ReadBe32(entry), pass);
+        if (!pass.write)
+            pass.overflow = pass.overflow || moved > 0xFFFFFFFFu;
+        else
+            WriteBe32(entry, uint32_t(moved));
     }
     return 0;
 }
 
 int PatchCo64Atom(const Mp4Atom& atom, Mp4OffsetPass& pass)
 {
-    std::printf(" patching co64 atom...\n");
+    if (!pass.write)
+        std::printf(" patching co64 atom...\n");
     if (atom.dataSize < 8) {
         std::fprintf(stderr, "co64 atom size %llu too small\n", Ull(atom.dataSize + atom.headerSize));
         return -1;
@@ -131,14 +141,14 @@ int PatchCo64Atom(const Mp4Atom& atom, Mp4OffsetPass& pass)
         std::fprintf(stderr, "co64 offset count %llu too big\n", Ull(count));
         return -1;
     }
-    for (uint64_t i = 0; i < count; ++i) {
+    for (uint64_t i = 0; pass.write && i < count; ++i) {
         uint8_t* entry = atom.data + 8 + 8 * i;
-        WriteBe64(entry, ReadBe64(entry) + pass.indexSize);
+        WriteBe64(entry, MovedOffset(ReadBe64(entry), pass));
     }
     return 0;
 }
 
-int UpgradeStcoToCo64(const Mp4Atom& atom, uint64_t oldIndexSize, uint64_t newIndexSize, std::vector<uint8_t>& out)
+int UpgradeStcoToCo64(const Mp4Atom& atom, const Mp4OffsetPass& pass, std::vector<uint8_t>& out)
 {
     const size_t start = out.size();
     const uint64_t count = ReadBe32(atom.data + 4);
@@ -146,11 +156,8 @@ int UpgradeStcoToCo64(const Mp4Atom& atom, uint64_t oldIndexSize, uint64_t newIn
     WriteBe32(out.data() + start + 4, Mp4Type("co64"));
     WriteAtomSize(out.data() + start, atom.headerSize, atom.headerSize + 8 + 8 * count);
     out.resize(out.size() + 8 * count);
-    for (uint64_t i = 0; i < count; ++i) {
-        // The first pass added the old size modulo 2^32; take it off the same way.
-        const uint32_t original = ReadBe32(atom.data + 8 + 4 * i) - uint32_t(oldIndexSize);
-        WriteBe64(out.data() + start + atom.headerSize + 8 + 8 * i, original + newIndexSize);
-    }
+    for (uint64_t i = 0; i < count; ++i)
+        WriteBe64(out.data() + start + atom.headerSize + 8 + 8 * i, MovedOffset(ReadBe32(atom.data + 8 + 4 * i), pass));
     return 0;
 }
 
@@ -162,10 +169,12 @@ void WriteAtomSize(uint8_t* header, unsigned headerSize, uint64_t size)
         WriteBe64(header + 8, size);
 }
 
-int RewriteMoovOffsets(std::vector<uint8_t>& index)
+int RewriteMoovOffsets(std::vector<uint8_t>& index, uint64_t movesFrom)
 {
+    // The first walk only checks and counts, so that a rebuild starts from the input's offsets.
     Mp4OffsetPass pass;
     pass.indexSize = index.size();
+    pass.movesFrom = movesFrom;
     const Mp4AtomVisitor patch = [&pass, &patch](const Mp4Atom& atom) {
         if (atom.type == Mp4Type("stco"))
             return PatchStcoAtom(atom, pass);
@@ -177,23 +186,25 @@ int RewriteMoovOffsets(std::vector<uint8_t>& index)
     };
     if (WalkAtoms(index.data(), index.size(), patch) < 0)
         return -1;
-    if (!pass.overflow)
-        return 0;
+    if (!pass.overflow) {
+        pass.write = true;
+        return WalkAtoms(index.data(), index.size(), patch);
+    }
 
     std::printf(" upgrading stco atoms to co64...\n");
-    const uint64_t oldSize = index.size();
-    const uint64_t newSize = oldSize + 8 * pass.stcoEntries - pass.stcoTableBytes;
+    Mp4OffsetPass moved = pass;
+    moved.indexSize = index.size() + 8 * pass.stcoEntries - pass.stcoTableBytes;
     std::vector<uint8_t> rebuilt;
     try {
-        rebuilt.reserve(newSize);
+        rebuilt.reserve(moved.indexSize);
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "could not allocate %llu bytes for updated moov atom\n", Ull(newSize));
+        std::fprintf(stderr, "could not allocate %llu bytes for updated moov atom\n", Ull(moved.indexSize));
         return -1;
     }
     int depth = 0;
     const Mp4AtomVisitor upgrade = [&](const Mp4Atom& atom) {
         if (atom.type == Mp4Type("stco"))
-            return UpgradeStcoToCo64(atom, oldSize, newSize, rebuilt);
+            return UpgradeStcoToCo64(atom, moved, rebuilt);
         const size_t start = rebuilt.size();
         if (IsIndexContainer(atom.type)) {
             rebuilt.insert(rebuilt.end(), atom.header, atom.data);
@@ -209,17 +220,16 @@ int RewriteMoovOffsets(std::vector<uint8_t>& index)
         }
         rebuilt.insert(rebuilt.end(), atom.header, atom.data + atom.dataSize);
         if (atom.type == Mp4Type("co64")) {
-            // The first pass moved these by the old size; the media now moves by the new one.
             for (uint64_t i = 0; i < ReadBe32(atom.data + 4); ++i) {
                 uint8_t* entry = rebuilt.data() + start + atom.headerSize + 8 + 8 * i;
-                WriteBe64(entry, ReadBe64(entry) + (newSize - oldSize));
+                WriteBe64(entry, MovedOffset(ReadBe64(entry), moved));
             }
         }
         return 0;
     };
     if (WalkAtoms(index.data(), index.size(), upgrade) < 0)
         return -1;
-    if (rebuilt.size() != newSize) {
+    if (rebuilt.size() != moved.indexSize) {
         std::fprintf(stderr, "unexpected - wrong number of moov bytes written\n");
         return -1;
     }

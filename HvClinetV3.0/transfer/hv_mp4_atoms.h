@@ -35,27 +35,34 @@ using Mp4AtomVisitor = std::function<int(const Mp4Atom&)>;
 // or a visitor failure. Size 0 means "to the end of the buffer".
 int WalkAtoms(uint8_t* buffer, uint64_t length, const Mp4AtomVisitor& visitor);
 
-// Totals of the first, in-place pass over the index.
+// How the chunk offsets move, and what a pass over the index found.
 struct Mp4OffsetPass {
-    uint64_t indexSize = 0;      // the distance the media data moves
+    uint64_t indexSize = 0;      // the distance the media data behind the index's new place moves
+    uint64_t movesFrom = 0;      // offsets below this point at bytes in front of that place, which stay
+    bool write = false;          // false: check and count only; true: move the offsets in place
     uint64_t stcoEntries = 0;    // entries of every stco table
     uint64_t stcoTableBytes = 0; // data bytes of every stco table after its 8-byte head
-    bool overflow = false;       // an stco entry no longer fits in 32 bits
+    bool overflow = false;       // a moved stco entry no longer fits in 32 bits
     int depth = 0;               // containers entered
 };
 
-// Adds the index size to every entry (modulo 2^32 for stco, noting an overflow); 0 or -1.
+// Where `offset` lies after the move.
+uint64_t MovedOffset(uint64_t offset, const Mp4OffsetPass& pass);
+
+// Check a table (counting stco entries and noting an overflow), or with `pass.write` move its
+// entries in place; 0 or -1.
 int PatchStcoAtom(const Mp4Atom& atom, Mp4OffsetPass& pass);
 int PatchCo64Atom(const Mp4Atom& atom, Mp4OffsetPass& pass);
 
-// Appends `atom`, a stco table whose entries the first pass moved by `oldIndexSize`, to `out` as a
-// co64 table whose entries are moved by `newIndexSize` instead; 0.
-int UpgradeStcoToCo64(const Mp4Atom& atom, uint64_t oldIndexSize, uint64_t newIndexSize, std::vector<uint8_t>& out);
+// Appends `atom`, an stco table as the input has it, to `out` as a co64 table with its entries
+// moved as `pass` says; 0.
+int UpgradeStcoToCo64(const Mp4Atom& atom, const Mp4OffsetPass& pass, std::vector<uint8_t>& out);
 
 // Stores `size` in an atom header of 8 (32-bit size) or 16 bytes (64-bit size).
 void WriteAtomSize(uint8_t* header, unsigned headerSize, uint64_t size);
 
-// Moves every chunk offset of the index (the whole moov atom, header included) forward by the
-// index size. When a 32-bit table would overflow, every stco table becomes a co64 table and the
-// index is rebuilt, larger; the offsets of every table then account for the new size. 0 or -1.
-int RewriteMoovOffsets(std::vector<uint8_t>& index);
+// Moves every chunk offset of the index (the whole moov atom, header included) from `movesFrom` on
+// forward by the index size; offsets below it point at data that keeps its place. When a 32-bit
+// table would overflow, every stco table becomes a co64 table and the index is rebuilt, larger; the
+// moved offsets of every table then account for the new size. 0 or -1, the index unchanged then.
+int RewriteMoovOffsets(std::vector<uint8_t>& index, uint64_t movesFrom = 0);

@@ -51,6 +51,9 @@ Mp4FastStartResult ScanTopLevel(int fd, uint64_t fileSize, const std::string& pa
     uint64_t offset = 0;
     while (offset < fileSize) {
         uint8_t header[16];
+        // A file too short to hold one atom is no movie: it goes as it is.
+        if (fileSize - offset < 8 && offset == 0)
+            break;
         if (fileSize - offset < 8)
             return Truncated(path, offset);
         if (!Mp4ReadAt(fd, header, 8, offset)) {
@@ -61,6 +64,8 @@ Mp4FastStartResult ScanTopLevel(int fd, uint64_t fileSize, const std::string& pa
         const uint32_t type = ReadBe32(header + 4);
         unsigned headerSize = 8;
         if (size == 1) {
+            if (fileSize - offset < 16 && offset == 0)
+                break;
             if (fileSize - offset < 16)
                 return Truncated(path, offset);
             if (!Mp4ReadAt(fd, header + 8, 8, offset + 8)) {
@@ -157,7 +162,7 @@ Mp4FastStartResult Mp4FastStart(const std::string& inputPath, const std::string&
         std::fprintf(stderr, "this utility does not support compressed moov atoms yet\n");
         return kMp4FastStartFailed;
     }
-    if (RewriteMoovOffsets(index) < 0)
+    if (RewriteMoovOffsets(index, layout.startOffset) < 0)
         return kMp4FastStartFailed;
 
     Mp4PendingOutput output(outputPath);
@@ -165,8 +170,8 @@ Mp4FastStartResult Mp4FastStart(const std::string& inputPath, const std::string&
         std::perror(outputPath.c_str());
         return kMp4FastStartFailed;
     }
-    // Bytes in front of the file-type atom keep their place, so the media moves by exactly the
-    // index size, which is what the tables were corrected by.
+    // Bytes up to the end of the file-type atom keep their place, and what follows moves by exactly
+    // the index size; the tables were corrected for both.
     if (layout.ftypSeen)
         std::printf(" writing ftyp atom...\n");
     Mp4RangeCopier copier(input.get(), output.fd(), inputPath, outputPath);

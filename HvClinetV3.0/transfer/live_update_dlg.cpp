@@ -30,7 +30,8 @@ CLiveUpdateDlg::CLiveUpdateDlg(IMessageBox& boxes, const HvCookieSynchronizer& c
         HvCurlClient client(keys.caFile);
         // The URL is https (the caller saw to it); a cookie is never sent off the host or down to
         // http, and neither may the installer come from there.
-        const int code = client.Download(url, path, cookie, progress,
+        // The file is the empty one made for this update in its private folder.
+        const int code = client.Download(url, path, cookie, progress, HvDownloadFile::Append,
                                          [&url](std::string_view next) { return CookieMayFollowRedirect(url, next); });
         if (code != 0)
             return code;

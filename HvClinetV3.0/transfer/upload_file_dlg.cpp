@@ -70,7 +70,7 @@ void CUploadFileDlg::Transfer()
     HvUrlParts parts;
     if (!parts.Parse(m_url)) {
         m_worker.Post([this] {
-            m_boxes.Show("错误的URL!");
+            ShowBox("错误的URL!");
             Fail();
         });
         return;
@@ -107,8 +107,8 @@ void CUploadFileDlg::Transfer()
     // The last thing the worker does, in either case.
     if (!IsUploadAccepted(code, reply)) {
         m_worker.Post([this, reply] {
-            m_boxes.Show("上传保存失败！");
-            m_boxes.Show(reply, "错误信息");
+            ShowBox("上传保存失败！");
+            ShowBox(reply, "错误信息");
             Fail();
         });
         return;
@@ -130,6 +130,13 @@ void CUploadFileDlg::OnProgress(std::int64_t now, std::int64_t total)
     ShowKibBar(*m_bar, m_kib);
     if (m_throttle.Due(MonotonicMs()))
         m_text->setText(QString::fromStdString(ProgressText(now, total)));
+}
+
+void CUploadFileDlg::ShowBox(std::string text, std::string caption)
+{
+    // Owned by this dialog, which stays on top: a box of any other window would open behind it.
+    m_boxes.Show(MessageBoxRequest{std::move(text), std::move(caption), MsgButtons::Ok, MsgIcon::None,
+                                   MsgOwner::Dialog, this});
 }
 
 void CUploadFileDlg::Fail()

@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/message_box.h"
 #include "transfer/hv_keep_alive.h"
 #include "transfer/hv_transfer_progress.h"
 #include "transfer/hv_transfer_worker.h"
 
 class IClock;
-class IMessageBox;
 class QLabel;
 class QProgressBar;
 
@@ -52,6 +52,7 @@ protected:
 private:
     void Transfer(); // worker thread
     void OnProgress(std::int64_t now, std::int64_t total);
+    void ShowBox(std::string text, std::string caption = kSystemCaption);
     void Fail();
 
     IMessageBox& m_boxes;

@@ -73,6 +73,13 @@ TEST(Encoding, WideForms)
     EXPECT_EQ(WideToOem(u"JSESSIONID=\u4E2D", "CP936"), "JSESSIONID=\xD6\xD0");
 }
 
+TEST(Encoding, InvalidUtf16UnitIsSkippedWholeAndTheRestStaysInStep)
+{
+    // Lone surrogates: a low one, and a high one that no low one follows.
+    EXPECT_EQ(WideToOem(u"a\xDC00" u"b\u4E2D", "CP936"), "a?b\xD6\xD0");
+    EXPECT_EQ(WideToOem(u"a\xD800" u"\u4E2Dc", "CP936"), "a?\xD6\xD0" "c");
+}
+
 TEST(Encoding, UnknownCodePageGivesEmptyText)
 {
     EXPECT_EQ(Utf8ToAnsi("abc", "NO-SUCH-CODE-PAGE"), "");

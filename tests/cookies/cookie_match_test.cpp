@@ -48,6 +48,13 @@ const MatchCase kMatchCases[] = {
     {"ExpiringNowIsOut", "http://h/", Cookie("h", "/", false, kNow), false},
     {"NotYetExpired", "http://h/", Cookie("h", "/", false, kNow + 1), true},
     {"HttpOnlyIsIn", "http://h/", Cookie("h", "/", false, {}, true), true},
+    // What a browser still reads as a URL gets its cookies.
+    {"SpaceInPath", "http://h/app/a b.docx", Cookie("h", "/app"), true},
+    {"BracesBarAndCaretInPath", "http://h/app/{x}|^.docx", Cookie("h", "/app"), true},
+    {"LonePercentInPath", "http://h/app/100%.docx", Cookie("h", "/app"), true},
+    {"SpaceAndBracesInQuery", "http://h/app/d?name=a b{1}&p=5%", Cookie("h", "/app"), true},
+    {"DotSegmentsResolved", "http://h/app/../other/x", Cookie("h", "/app"), false},
+    {"DotSegmentsResolvedInto", "http://h/other/../app/x", Cookie("h", "/app"), true},
 };
 
 class CookieMatch : public testing::TestWithParam<MatchCase> {};
@@ -70,6 +77,23 @@ TEST(ParseCookieUrl, NormalisesHostAndRejectsWhatIsNoAbsoluteUrl)
     EXPECT_EQ(url->scheme, "https");
     EXPECT_EQ(url->host, "xn--d-bga.example.com");
     EXPECT_EQ(url->path, "/a%20b/c");
+
+    // Paths as a browser sends them: a lone "%" stays, "|" and "^" stay, space and braces are escaped.
+    const struct {
+        const char* url;
+        const char* path;
+    } paths[] = {{"http://h/a b/{x}|^%/c d.docx?q=1 2", "/a%20b/%7Bx%7D|^%/c%20d.docx"},
+                 {" http://h/a\tb\n ", "/ab"},
+                 {"http://h\\files\\x", "/files/x"},
+                 {"http://h/a/./b/%2E%2e/c", "/a/c"},
+                 {"http://h/\xE6\x96\x87", "/%E6%96%87"},
+                 {"http://h?q", "/"}};
+    for (const auto& p : paths) {
+        const auto parsed = ParseCookieUrl(p.url);
+        ASSERT_TRUE(parsed) << p.url;
+        EXPECT_EQ(parsed->path, p.path) << p.url;
+        EXPECT_EQ(parsed->host, "h") << p.url;
+    }
 
     EXPECT_FALSE(ParseCookieUrl(""));
     EXPECT_FALSE(ParseCookieUrl("/relative/path"));

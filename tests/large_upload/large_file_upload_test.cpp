@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <httplib.h>
 
 #include <cstdio>
@@ -141,6 +143,35 @@ TEST_F(LargeFileUpload, AFailedUploadOfAnMp4GivesAnEmptyReplyAndLeavesNoCopy)
     EXPECT_EQ(shown.front().text, "上传保存失败！");
     EXPECT_EQ(shown.back().text, "保存失败！");
     EXPECT_EQ(RequestsTo(server, "/transfer/upload").size(), 1u);
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(LargeFileUpload, TheClientGoesOnWhileAnMp4IsRewritten)
+{
+    // ftyp, 128 MiB of media (sparse, so quick to make) and the index behind it.
+    const fs::path clip = files / "long.mp4";
+    constexpr uint64_t kMedia = uint64_t(128) << 20;
+    WriteFile(clip, Serialize(Box::Leaf("ftyp", "isom")) + Be32(uint32_t(8 + kMedia)) + "mdat");
+    fs::resize_file(clip, fs::file_size(clip) + kMedia);
+    std::ofstream(clip, std::ios::binary | std::ios::app)
+        << Serialize(Box::Container("moov", {Box::Leaf("stco", ChunkTable({24}, false))}));
+
+    // The GUI thread's own events run while the rewrite's unfinished output is there.
+    bool sawRewriteUnderWay = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        std::error_code error;
+        for (auto entry = fs::recursive_directory_iterator(temp.path(), error);
+             !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+            if (entry->path().extension() == ".part")
+                sawRewriteUnderWay = true;
+        }
+    });
+    watch.start(0);
+    const std::string reply = Upload(clip);
+    watch.stop();
+    EXPECT_TRUE(sawRewriteUnderWay);
+    EXPECT_NE(reply.find(R"("size":)" + std::to_string(fs::file_size(clip))), std::string::npos) << reply;
     EXPECT_TRUE(TempFolderEmpty());
 }
 

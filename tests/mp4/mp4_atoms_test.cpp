@@ -23,11 +23,11 @@ Box Track(std::vector<Box> tables, bool largeStbl = false)
     return Box::Container("trak", {Box::Container("mdia", {Box::Container("minf", {stbl})})});
 }
 
-std::vector<Box> RewriteAndParse(const Box& moov, size_t& oldSize, int& result)
+std::vector<Box> RewriteAndParse(const Box& moov, size_t& oldSize, int& result, uint64_t movesFrom = 0)
 {
     std::vector<uint8_t> index = Bytes(Serialize(moov));
     oldSize = index.size();
-    result = RewriteMoovOffsets(index);
+    result = RewriteMoovOffsets(index, movesFrom);
     return ParseBoxes(std::string(index.begin(), index.end()));
 }
 
@@ -105,6 +105,35 @@ TEST(RewriteMoovOffsets, OverflowConvertsEveryStcoAndMovesEveryTableByTheNewSize
     EXPECT_EQ(ChunkOffsets(*tables[1]), (std::vector<uint64_t>{(uint64_t(1) << 32) + 5 + newSize, 40 + newSize}));
     EXPECT_EQ(ChunkOffsets(*tables[2]), (std::vector<uint64_t>{50 + newSize}));
     EXPECT_TRUE(FindAll(rewritten, "stbl").at(2)->largeSize);
+}
+
+// Media in front of the place the index moves to stays where it is, also when the index grows.
+TEST(RewriteMoovOffsets, OffsetsInFrontOfTheIndexPlaceStay)
+{
+    const Box moov = Box::Container("moov", {Track({Table({10, 999, 1000, 5000}, false)}),
+                                             Track({Table({20, 1000 + (uint64_t(1) << 33)}, true)})});
+    size_t size = 0;
+    int result = 0;
+    std::vector<Box> rewritten = RewriteAndParse(moov, size, result, 1000);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(ChunkOffsets(*FindAll(rewritten, "stco").at(0)), (std::vector<uint64_t>{10, 999, 1000 + size, 5000 + size}));
+    EXPECT_EQ(ChunkOffsets(*FindAll(rewritten, "co64").at(0)),
+              (std::vector<uint64_t>{20, 1000 + (uint64_t(1) << 33) + size}));
+
+    // An entry that stays never overflows; one that moves does, and then every table moves by the
+    // new size while the entries in front stay.
+    const Box grows = Box::Container("moov", {Track({Table({0xFFFFFFF0u, 2000}, false)}),
+                                              Track({Table({30, 0xFFFFFFF0u}, false)})});
+    std::vector<Box> stays = RewriteAndParse(grows, size, result, 0xFFFFFFF1u);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(FindAll(stays, "stco").size(), 2u);
+    std::vector<Box> upgraded = RewriteAndParse(grows, size, result, 1000);
+    ASSERT_EQ(result, 0);
+    const uint64_t newSize = size + 16;
+    const std::vector<Box*> tables = FindAll(upgraded, "co64");
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(ChunkOffsets(*tables[0]), (std::vector<uint64_t>{0xFFFFFFF0u + newSize, 2000 + newSize}));
+    EXPECT_EQ(ChunkOffsets(*tables[1]), (std::vector<uint64_t>{30, 0xFFFFFFF0u + newSize}));
 }
 
 struct IndexCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -67,6 +68,40 @@ std::string WithAtomBeforeFileType()
     ShiftChunkOffsets(boxes, int64_t(front.Size()));
     boxes.insert(boxes.begin(), front);
     return Serialize(boxes);
+}
+
+// The media split at a chunk: its first part in front of the file-type atom, the rest behind it.
+std::string WithMediaBeforeFileType()
+{
+    std::vector<Box> boxes = IndexAtEndBoxes();
+    const auto find = [&](const char* type) {
+        return std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return b.type == type; });
+    };
+    const Box ftyp = *find("ftyp");
+    const Box mdat = *find("mdat");
+    const uint64_t payloadStart = ftyp.Size() + find("free")->Size() + 8;
+    std::vector<uint64_t> starts;
+    for (const char* type : {"stco", "co64"}) {
+        for (Box* table : FindAll(boxes, type)) {
+            for (uint64_t offset : ChunkOffsets(*table))
+                starts.push_back(offset - payloadStart);
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    const uint64_t split = starts.at(starts.size() / 2);
+    // Only the first part moves: it now starts right behind its own 8-byte header.
+    for (const char* type : {"stco", "co64"}) {
+        for (Box* table : FindAll(boxes, type)) {
+            std::vector<uint64_t> offsets = ChunkOffsets(*table);
+            for (uint64_t& offset : offsets) {
+                if (offset - payloadStart < split)
+                    offset = offset - payloadStart + 8;
+            }
+            SetChunkOffsets(*table, offsets);
+        }
+    }
+    return Serialize({Box::Leaf("mdat", mdat.payload.substr(0, split)), ftyp,
+                      Box::Leaf("mdat", mdat.payload.substr(split)), *find("moov")});
 }
 
 std::string WithoutFileType()
@@ -164,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"FreeAtomsBehindIndexAreDropped", WithFreeAtomsBehindIndex, {"ftyp", "moov", "free", "mdat"}, true},
         RewriteCase{"SixtyFourBitMdatSize", WithLargeMdatHeader, {"ftyp", "moov", "mdat"}, true},
         RewriteCase{"NoFileTypeAtom", WithoutFileType, {"moov", "free", "free", "mdat"}, true},
-        RewriteCase{"AtomBeforeFileTypeIsKept", WithAtomBeforeFileType, {"free", "ftyp", "moov", "free", "mdat"}, false}),
+        RewriteCase{"AtomBeforeFileTypeIsKept", WithAtomBeforeFileType, {"free", "ftyp", "moov", "free", "mdat"}, false},
+        RewriteCase{"MediaBeforeFileTypeStays", WithMediaBeforeFileType, {"mdat", "ftyp", "moov", "mdat"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -206,6 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MdatSizeZero", WithMdatSizeZero, kMp4FastStartNothingToDo},
         RefusedCase{"NotAnMp4", [] { return std::string("plain text, nothing like a movie\n"); }, kMp4FastStartNothingToDo},
         RefusedCase{"EmptyFile", [] { return std::string(); }, kMp4FastStartNothingToDo},
+        RefusedCase{"ShorterThanOneAtom", [] { return std::string("ftyp\0\0", 6); }, kMp4FastStartNothingToDo},
+        RefusedCase{"ShorterThanOneLargeAtom", [] { return Be32(1) + "mdat" + "1234"; }, kMp4FastStartNothingToDo},
         RefusedCase{"TruncatedInIndex",
                     [] { return TheClips().indexAtEnd.substr(0, TheClips().indexAtEnd.size() - 100); }, kMp4FastStartFailed},
         RefusedCase{"TruncatedInMediaData",

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,51 @@ TEST_F(SingleInstanceLockTest, LinkInTheLocksPlaceIsNotFollowed)
     std::ofstream(m_folder / "target") << "keep";
     fs::create_symlink(m_folder / "target", m_folder / "VIRERO-PKM");
     EXPECT_EQ(FlockSingleInstanceLock(m_folder.string()).Acquire("VIRERO-PKM"), InstanceLockResult::Failed);
+}
+
+// Sets an environment variable (or removes it, for null) for the life of the object.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* saved = std::getenv(name))
+            m_saved = saved;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~EnvironmentValue() { m_saved ? ::setenv(m_name, m_saved->c_str(), 1) : ::unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_saved;
+};
+
+TEST_F(SingleInstanceLockTest, RuntimeFolderOfAnotherUserGivesWayToTheCacheFolder)
+{
+    const fs::path tmp = m_folder / "tmp";
+    const fs::path taken = tmp / (std::to_string(::getuid()) + "-runtime");
+    fs::create_directories(tmp);
+    // Another user made the folder first: as root the test hands it to "nobody"; otherwise a link to
+    // root's folder stands in for it.
+    if (::getuid() == 0) {
+        fs::create_directory(taken);
+        ASSERT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
+    } else {
+        fs::create_directory_symlink("/", taken);
+    }
+    const fs::path cache = m_folder / "cache";
+    EnvironmentValue runtime("XDG_RUNTIME_DIR", nullptr);
+    EnvironmentValue cacheHome("XDG_CACHE_HOME", cache.c_str());
+
+    const std::string folder = FlockSingleInstanceLock::UserRuntimeFolder(tmp.string());
+    EXPECT_EQ(folder, cache.string());
+    struct stat st {};
+    ASSERT_EQ(::lstat(cache.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_EQ(FlockSingleInstanceLock(folder).Acquire("VIRERO-PKM"), InstanceLockResult::Acquired);
+
+    // A cache folder that others may write in is no place for the lock either.
+    fs::permissions(cache, fs::perms::others_write, fs::perm_options::add);
+    EXPECT_EQ(FlockSingleInstanceLock::UserRuntimeFolder(tmp.string()), "");
 }
 
 TEST(UserRuntimeFolder, IsXdgRuntimeDirOrAPrivateFolderInTmp)

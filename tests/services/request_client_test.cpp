@@ -2,9 +2,12 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 #include "core_app.h"
 #include "services/hv_request_client.h"
 #include "standin/routes.h"
+#include "standin/standin_raw_listener.h"
 #include "standin/standin_server.h"
 
 namespace {
@@ -34,6 +37,7 @@ private:
 };
 
 const std::string kSession = std::string(kStandinSessionName) + "=" + kStandinSessionId + ";path=/";
+const std::string kUserAgent = "Mozilla/5.0 (X11; Linux x86_64) QtWebEngine/6.4.2 Chrome/102.0.5005.177";
 
 // Trusts the stand-in's host 127.0.0.1 only; the same server as "localhost" is another, untrusted host.
 class RequestClientTest : public testing::Test {
@@ -44,12 +48,13 @@ protected:
         ASSERT_TRUE(m_server.Start(0));
     }
 
-    std::shared_ptr<HvCefRequestClient> NewClient(std::string cookie = kSession)
+    std::shared_ptr<HvCefRequestClient> NewClient(std::string cookie = kSession) { return NewClient(m_outcome, cookie); }
+    std::shared_ptr<HvCefRequestClient> NewClient(Outcome& outcome, std::string cookie = kSession)
     {
         auto services = std::make_shared<HvRequestServices>(HvRequestServices{
             [](std::string_view url) { return url.starts_with("http://127.0.0.1:"); },
-            [cookie](const std::string&) { return cookie; }});
-        return HvCefRequestClient::Create(services, std::make_unique<RecordingCallback>(m_outcome));
+            [cookie](const std::string&) { return cookie; }, kUserAgent});
+        return HvCefRequestClient::Create(services, m_pool, std::make_unique<RecordingCallback>(outcome));
     }
 
     std::string Url(const std::string& path) const { return m_server.Origin() + path; }
@@ -63,6 +68,7 @@ protected:
 
     StandinServer m_server;
     Outcome m_outcome;
+    HvRequestPool m_pool;
 };
 
 const HvNameValueList kFormHeaders = {
@@ -150,6 +156,58 @@ TEST_F(RequestClientTest, NetworkFailureGivesTheBrowserErrorCode)
     WaitUntilDone();
     EXPECT_EQ(m_outcome.calls, 1);
     EXPECT_EQ(m_outcome.error, -102); // ERR_CONNECTION_REFUSED
+}
+
+TEST_F(RequestClientTest, HeadersAreWrittenAsTheBrowserWritesThemWithItsUserAgent)
+{
+    StandinRawListener recorder(StandinRawListener::Mode::Recording);
+    ASSERT_TRUE(recorder.Start());
+    // The form post, and the post without data (no type of its own).
+    NewClient()->Post(recorder.Origin() + "/form", "a=1", kFormHeaders);
+    WaitUntilDone();
+    m_outcome = {};
+    NewClient()->Post(recorder.Origin() + "/bare", "", {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.body, "ok");
+    const std::vector<std::string> heads = recorder.Heads();
+    ASSERT_EQ(heads.size(), 2u);
+    for (const std::string& head : heads)
+        EXPECT_NE(head.find("\r\nUser-Agent: " + kUserAgent + "\r\n"), std::string::npos) << head;
+    EXPECT_NE(heads[0].find("\r\nContent-Type: application/x-www-form-urlencoded; charset=UTF-8\r\n"),
+              std::string::npos)
+        << heads[0];
+    EXPECT_NE(heads[0].find("\r\nAccept:  text/html,"), std::string::npos) << heads[0];
+    EXPECT_EQ(heads[1].find("Content-Type"), std::string::npos) << heads[1];
+}
+
+TEST_F(RequestClientTest, AnEndlessReplyEndsAsANetworkError)
+{
+    NewClient()->Get(Url("/ajax/endless"), {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.calls, 1);
+    EXPECT_EQ(m_outcome.error, -8); // ERR_FILE_TOO_BIG
+}
+
+TEST_F(RequestClientTest, ServersThatNeverAnswerDoNotHoldUpRequestsToOthers)
+{
+    auto silent = std::make_unique<StandinRawListener>(StandinRawListener::Mode::Silent);
+    ASSERT_TRUE(silent->Start());
+    // More than a pool of the machine's size, or of the requests' own, could run at once.
+    std::vector<Outcome> hanging(std::max(QThread::idealThreadCount(), HvRequestPool::kRequestThreads) + 1);
+    for (Outcome& outcome : hanging)
+        NewClient(outcome)->Get(silent->Origin() + "/never", {});
+    NewClient()->Get(Url("/ajax/missing"), {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.body, "no such page");
+    EXPECT_TRUE(std::all_of(hanging.begin(), hanging.end(), [](const Outcome& o) { return o.calls == 0; }));
+
+    // Once the silent server is gone, every request ends.
+    silent.reset();
+    ASSERT_TRUE(RunEventsUntil([&] {
+        return std::all_of(hanging.begin(), hanging.end(), [](const Outcome& o) { return o.destroyed; });
+    }));
+    for (const Outcome& outcome : hanging)
+        EXPECT_LT(outcome.error, 0);
 }
 
 TEST(NetErrorFromCurlCode, MapsToBrowserNetworkErrors)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "standin/standin_raw_listener.h"
 #include "transfer/hv_curl_client.h"
 #include "transfer/hv_download_to_path.h"
 #include "transfer_test_support.h"
@@ -309,6 +310,95 @@ TEST_F(CurlClient, DownloadToPathReportsAFailedRenameAndKeepsTheTarget)
     EXPECT_EQ(HvDownloadToPath(client, Url("/transfer/open/f?size=10"), path, {}, {}), CURLE_WRITE_ERROR);
     EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
     EXPECT_FALSE(std::filesystem::exists(path + ".downloading"));
+}
+
+TEST_F(CurlClient, DownloadToPathNeverWritesThroughALinkPlantedWhileItWaits)
+{
+    const std::string path = folder / "doc.docx";
+    const std::string victim = folder / "victim.txt";
+    WriteFile(victim, "keep");
+    // The server holds its answer until the link is in place.
+    bool planted = false;
+    const int result = HvDownloadToPath(client, Url("/transfer/keepalive/stall?gate=planted"), path, {},
+                                        [&](double, double) {
+                                            if (!planted) {
+                                                planted = true;
+                                                std::filesystem::create_symlink(victim, path + ".downloading");
+                                                httplib::Client(server.Origin()).Get("/transfer/release?gate=planted");
+                                            }
+                                            return 0;
+                                        });
+    EXPECT_TRUE(planted);
+    EXPECT_EQ(result, CURLE_WRITE_ERROR);
+    EXPECT_EQ(ReadFile(victim), "keep");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+}
+
+TEST_F(CurlClient, AnEndlessReplyStopsAtTheMemoryCapAsAFailure)
+{
+    std::string reply;
+    EXPECT_EQ(client.Get(Url("/ajax/endless"), reply), CURLE_FILESIZE_EXCEEDED);
+    EXPECT_LE(reply.size(), kMaxReplyBytes);
+    EXPECT_GT(reply.size(), kMaxReplyBytes - 1024 * 1024);
+    // The cap counts what this transfer keeps, not what the text held before.
+    std::string earlier(100, 'x');
+    EXPECT_EQ(client.Get(Url("/transfer/open/a.bin?size=1000"), earlier), CURLE_OK);
+    EXPECT_EQ(earlier.size(), 1100u);
+}
+
+TEST_F(CurlClient, AnExceptionInACallbackFailsTheTransferInsteadOfEndingTheProgram)
+{
+    EXPECT_EQ(client.Download(Url("/transfer/open/a.bin?size=100000"), folder / "a.bin", {},
+                              [](double, double) -> int { throw std::runtime_error("from a progress report"); }),
+              CURLE_ABORTED_BY_CALLBACK);
+    std::string reply;
+    EXPECT_EQ(client.Get(Url("/transfer/keepalive"), reply, {}, []() -> bool { throw std::bad_alloc(); }),
+              CURLE_ABORTED_BY_CALLBACK);
+}
+
+// Servers that never answer, trickle for ever or stop taking an upload are left after the limits
+// (shortened here; the program uses the named defaults).
+TEST_F(CurlClient, SilentAndEndlessServersEndInATimeOut)
+{
+    using std::chrono::seconds;
+    StandinRawListener silent(StandinRawListener::Mode::Silent);
+    ASSERT_TRUE(silent.Start());
+    std::string reply;
+    EXPECT_EQ(HvCurlClient(HvCurlLimits{.lowSpeedTime = seconds(1)}).Get(silent.Origin() + "/", reply),
+              CURLE_OPERATION_TIMEDOUT);
+    // 10 bytes a second, after a redirect: the low-speed limit would take 60 s, the request's own
+    // limit counts from the first request.
+    EXPECT_EQ(HvCurlClient(HvCurlLimits{.lowSpeedTime = seconds(60), .requestTime = seconds(2)})
+                  .Get(Url("/transfer/redirect?to=%2Ftransfer%2Fstall"), reply),
+              CURLE_OPERATION_TIMEDOUT);
+
+    const std::string path = folder / "a.txt";
+    WriteFile(path, StandinPattern(0, 100000));
+    // The server takes the file and never answers, or answers slowly.
+    EXPECT_EQ(HvCurlClient(HvCurlLimits{.uploadLowSpeedTime = seconds(1)})
+                  .Upload(Url("/transfer/upload?hold=quiet"), path, "file", reply),
+              CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(HvCurlClient(HvCurlLimits{.uploadLowSpeedTime = seconds(60), .uploadReplyTime = seconds(1)})
+                  .Upload(Url("/transfer/upload?hold=quiet"), path, "file", reply),
+              CURLE_OPERATION_TIMEDOUT);
+    httplib::Client(server.Origin()).Get("/transfer/release?gate=quiet");
+}
+
+TEST_F(CurlClient, SendCarriesTheUserAgentAndAPostOnlyTheContentTypeItWasGiven)
+{
+    StandinRawListener recorder(StandinRawListener::Mode::Recording);
+    ASSERT_TRUE(recorder.Start());
+    std::string reply;
+    HvCurlRequest bare{"POST", recorder.Origin() + "/bare"};
+    bare.userAgent = "Mozilla/5.0 (X11; Linux x86_64) Kestrova";
+    ASSERT_EQ(client.Send(bare, reply), CURLE_OK);
+    ASSERT_EQ(client.Send({"POST", recorder.Origin() + "/typed", {"Content-Type: text/plain"}, "x"}, reply), CURLE_OK);
+    EXPECT_EQ(reply, "okok");
+    const std::vector<std::string> heads = recorder.Heads();
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_NE(heads[0].find("\r\nUser-Agent: Mozilla/5.0 (X11; Linux x86_64) Kestrova\r\n"), std::string::npos) << heads[0];
+    EXPECT_EQ(heads[0].find("Content-Type"), std::string::npos) << heads[0];
+    EXPECT_NE(heads[1].find("\r\nContent-Type: text/plain\r\n"), std::string::npos) << heads[1];
 }
 
 // A server whose certificate no authority vouches for is refused.

@@ -37,6 +37,17 @@ protected:
     HvCookieSynchronizer cookies;
 };
 
+// What a browser still reads as a URL is fetched, with the session.
+TEST_F(DownloadDialog, V2FetchesAUrlWithSpacesBracesAndALonePercentWithTheSession)
+{
+    SignIn();
+    const std::string path = folder / "report.docx";
+    CDowloadFileDlgV2 dialog(boxes, cookies);
+    EXPECT_EQ(Download(dialog, Url("/transfer/files/week report{1}|^%.docx?size=1000&note=a b"), path), 1);
+    EXPECT_TRUE(ReadFile(path) == StandinPattern(0, 1000));
+    EXPECT_TRUE(Boxes(boxes).empty());
+}
+
 TEST_F(DownloadDialog, V2BringsTheFileWithTheSessionCookieAndReplacesTheTarget)
 {
     SignIn();

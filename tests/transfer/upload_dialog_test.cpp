@@ -81,8 +81,8 @@ TEST_F(UploadDialog, RejectedRepliesAreShownAndEndWithSaveFailed)
         RecordingMessageBox shown;
         CUploadFileDlg dialog(shown, clock);
         EXPECT_EQ(dialog.Run(Url("/transfer/upload?reply=") + c.reply, file), 0) << c.reply;
-        EXPECT_EQ(Boxes(shown), (std::vector<ShownBox>{{"上传保存失败！", "系统提示", MsgOwner::MainWindow},
-                                                       {c.body, "错误信息", MsgOwner::MainWindow},
+        EXPECT_EQ(Boxes(shown), (std::vector<ShownBox>{{"上传保存失败！", "系统提示", MsgOwner::Dialog},
+                                                       {c.body, "错误信息", MsgOwner::Dialog},
                                                        kSaveFailedBox}))
             << c.reply;
         EXPECT_EQ(dialog.Reply(), "");
@@ -94,8 +94,8 @@ TEST_F(UploadDialog, AMissingFileIsAFailedUploadWithAnEmptyReply)
 {
     CUploadFileDlg dialog(boxes, clock);
     EXPECT_EQ(dialog.Run(Url("/transfer/upload"), folder / "missing.docx"), 0);
-    EXPECT_EQ(Boxes(boxes), (std::vector<ShownBox>{{"上传保存失败！", "系统提示", MsgOwner::MainWindow},
-                                                   {"", "错误信息", MsgOwner::MainWindow},
+    EXPECT_EQ(Boxes(boxes), (std::vector<ShownBox>{{"上传保存失败！", "系统提示", MsgOwner::Dialog},
+                                                   {"", "错误信息", MsgOwner::Dialog},
                                                    kSaveFailedBox}));
 }
 
@@ -103,7 +103,8 @@ TEST_F(UploadDialog, AUrlWithoutSchemeSendsNothing)
 {
     CUploadFileDlg dialog(boxes, clock);
     EXPECT_EQ(dialog.Run("127.0.0.1/transfer/upload", file), 0);
-    EXPECT_EQ(Boxes(boxes), (std::vector<ShownBox>{{"错误的URL!", "系统提示", MsgOwner::MainWindow}, kSaveFailedBox}));
+    EXPECT_EQ(Boxes(boxes), (std::vector<ShownBox>{{"错误的URL!", "系统提示", MsgOwner::Dialog}, kSaveFailedBox}));
+    EXPECT_EQ(boxes.Shown().at(0).dialog, &dialog);
     EXPECT_TRUE(server.Requests().empty());
 }
 

@@ -36,6 +36,7 @@ void AddBrowserRoutes(StandinServer& server);
 //   GET|POST /ajax/echo      answers "<method>|<Cookie>|<Content-Type>|<Accept>|<body>"
 //   GET      /ajax/nul       the body "before", a NUL byte, "after"
 //   GET      /ajax/missing   404 with the body "no such page"
+//   GET      /ajax/endless   a reply that never ends (1 GiB at most)
 void AddAjaxRoutes(StandinServer& server);
 
 // The session cookie that /transfer/login sets.
