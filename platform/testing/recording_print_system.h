@@ -3,6 +3,7 @@
 // states, and a record of every question, submission and poll (stamped with `clock` when given).
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ public:
                   const PrintJobOptions& options) override
     {
         submissions.push_back({printer, path, title, options});
+        if (onSubmit)
+            onSubmit(submissions.back());
         return submitJobId;
     }
     // Plays the script; its last state stays once it has been reached.
@@ -57,6 +60,8 @@ public:
     // A4 without margins at 600 dpi.
     std::optional<PrinterDefaults> defaults = PrinterDefaults{21000, 29700, 0, 0, 0, 0, 600};
     int submitJobId = 1;
+    // Sees each submission while its file still exists.
+    std::function<void(const Submission&)> onSubmit;
     std::deque<PrinterState> spooler;
 
     int defaultQueries = 0;

@@ -1,0 +1,24 @@
+#pragma once
+// Reads a printed PDF back with poppler's tools: its text, its fonts, the boxes of its words and a
+// page as pixels.
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+struct PdfWord {
+    QString text;
+    QRectF box; // in millimetres from the page's top-left corner
+};
+
+// The output of `program arguments...`; empty when it could not run or failed.
+QString RunTool(const QString& program, const QStringList& arguments);
+QString PdfText(const QString& pdf);  // pdftotext -layout
+QString PdfFonts(const QString& pdf); // pdffonts
+std::vector<PdfWord> PdfWords(const QString& pdf, int page);
+// The page at `dpi` pixels per inch.
+QImage PdfPage(const QString& pdf, int page, int dpi);
+// The bounding box, in millimetres, of the pixels that `match` accepts; empty when none.
+QRectF InkBox(const QImage& page, int dpi, bool (*match)(QRgb));
