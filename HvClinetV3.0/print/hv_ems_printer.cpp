@@ -35,7 +35,10 @@ int HvEmsPrinter::DoModal()
     if (outcome.result)
         return *outcome.result;
     m_wait.Start(outcome.printer, [this](int result) { done(result); });
-    return exec();
+    const int result = exec();
+    // Enter or Escape ended it while the wait went on.
+    m_wait.Stop();
+    return result;
 }
 
 void HvEmsPrinter::keyPressEvent(QKeyEvent* event)

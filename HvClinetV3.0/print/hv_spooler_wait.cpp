@@ -22,6 +22,11 @@ HvSpoolerWait::HvSpoolerWait(IPrintSystem& system, ITimer& timer, IMessageBox& b
 
 HvSpoolerWait::~HvSpoolerWait()
 {
+    Stop();
+}
+
+void HvSpoolerWait::Stop()
+{
     m_timer.Stop();
 }
 

@@ -3,7 +3,7 @@
 // 1.5 s until it is empty (then, after a further 2 s, the result is 100), the printer is found set
 // not to print (a message, result 0) or cannot be reached (result 0, no message). Every job in the
 // queue counts, whoever sent it. There is no limit on the number of looks; the owner may end the
-// wait at any time by destroying it.
+// wait at any time.
 //
 // Lives on the GUI thread, owned by the print dialog; borrows the print system, the timer and the
 // message boxes.
@@ -39,6 +39,8 @@ public:
 
     // Starts looking at `printer`'s queue; `finished` gets the result once, from the timer.
     void Start(std::string printer, std::function<void(int)> finished);
+    // Looks no more; `finished` is not called.
+    void Stop();
 
 private:
     void Poll();
