@@ -8,6 +8,7 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, IMessageBox& bo
                                      IHvOpenFileDialog& openFileDialog, IClock& clock,
                                      std::filesystem::path tempFolder)
     : m_unavailable(boxes),
+      m_print(boxes),
       m_cookieFeed(*profile.cookieStore(), m_cookies),
       m_localData(store, openFileDialog,
                   std::make_shared<HvRequestServices>(HvRequestServices{
@@ -24,7 +25,7 @@ HvBridgeServices HvProgramServices::Services()
     return HvBridgeServices{.word = u.word,
                             .excel = u.officeApps,
                             .ppt = u.officeApps,
-                            .print = u.desktop,
+                            .print = m_print,
                             .liveUpdate = u.desktop,
                             .idCard = u.desktop,
                             .ieWindow = u.desktop,

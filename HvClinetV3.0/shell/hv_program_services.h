@@ -12,6 +12,7 @@
 #include "bridge/hv_unavailable_services.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "cookies/hv_web_engine_cookie_feed.h"
+#include "print/hv_layout_print_service.h"
 #include "services/hv_local_data_services.h"
 #include "transfer/hv_large_file_upload.h"
 #include "transfer/hv_large_upload_service.h"
@@ -35,6 +36,7 @@ public:
 
 private:
     HvUnavailableServices m_unavailable;
+    HvCupsLayoutPrintService m_print;
     HvCookieSynchronizer m_cookies;
     HvWebEngineCookieFeed m_cookieFeed;
     HvLocalDataServices m_localData;
