@@ -12,8 +12,6 @@
 
 #include "print/hv_print_fonts.h"
 
-namespace {
-
 // The lines of a text as the surface measures and draws it: broken at words, a word too long for
 // the width broken anywhere, and at the text's own line breaks; or one line.
 class TextLines {
@@ -59,8 +57,6 @@ private:
     QTextLayout m_layout;
 };
 
-} // namespace
-
 HvQtPrintSurface::HvQtPrintSurface(QPainter& painter, QPrinter& printer) : m_painter(painter), m_printer(printer) {}
 
 HvDeviceMetrics HvQtPrintSurface::Metrics() const
@@ -101,25 +97,35 @@ HvFontMetrics HvQtPrintSurface::SelectFont(int font)
     return m_fonts.at(font).metrics;
 }
 
+HvQtPrintSurface::~HvQtPrintSurface() = default;
+
+const TextLines& HvQtPrintSurface::LinesOf(const std::string& text, int width, bool singleLine)
+{
+    // Drawing follows the measuring of the same text in a box of the same width.
+    const LinesKey key{text, m_selected, width, singleLine};
+    if (!m_lines || !(m_linesKey == key)) {
+        m_lines = std::make_unique<TextLines>(text, m_fonts.at(m_selected).font, &m_printer, width, singleLine);
+        m_linesKey = key;
+    }
+    return *m_lines;
+}
+
 int HvQtPrintSurface::MeasureText(const std::string& text, const HvDeviceRect& box, unsigned flags)
 {
-    const Font& font = m_fonts.at(m_selected);
-    const TextLines lines(text, font.font, &m_printer, box.Width(), flags & kTextSingleLine);
-    return lines.Count() * font.metrics.height;
+    return LinesOf(text, box.Width(), flags & kTextSingleLine).Count() * m_fonts.at(m_selected).metrics.height;
 }
 
 void HvQtPrintSurface::DrawTextAt(int left, int top, const std::string& text)
 {
     const Font& font = m_fonts.at(m_selected);
-    const TextLines line(text, font.font, &m_printer, 0, true);
-    line.Draw(m_painter, left, left, top, font.metrics.height, kTextLeft);
+    LinesOf(text, 0, true).Draw(m_painter, left, left, top, font.metrics.height, kTextLeft);
 }
 
 void HvQtPrintSurface::DrawTextInBox(const HvDeviceRect& box, const std::string& text, unsigned flags)
 {
     const Font& font = m_fonts.at(m_selected);
     const bool singleLine = flags & kTextSingleLine;
-    const TextLines lines(text, font.font, &m_printer, box.Width(), singleLine);
+    const TextLines& lines = LinesOf(text, box.Width(), singleLine);
     qreal top = box.top;
     // Vertical alignment moves single lines only.
     if (singleLine && (flags & kTextVCenter))

@@ -8,12 +8,14 @@
 #include <QFont>
 #include <QImage>
 
+#include <memory>
 #include <vector>
 
 #include "print/hv_print_surface.h"
 
 class QPainter;
 class QPrinter;
+class TextLines;
 
 // Images that would take more memory than this once decoded are not decoded.
 inline constexpr qint64 kMaxPrintImageBytes = 256LL * 1024 * 1024;
@@ -21,6 +23,7 @@ inline constexpr qint64 kMaxPrintImageBytes = 256LL * 1024 * 1024;
 class HvQtPrintSurface final : public IHvPrintSurface {
 public:
     HvQtPrintSurface(QPainter& painter, QPrinter& printer);
+    ~HvQtPrintSurface() override;
 
     HvDeviceMetrics Metrics() const override;
     int CreateFont(int height, bool bold, const std::string& face) override;
@@ -40,9 +43,21 @@ private:
         HvFontMetrics metrics;
     };
 
+    struct LinesKey {
+        std::string text;
+        int font = -1;
+        int width = 0;
+        bool singleLine = false;
+        bool operator==(const LinesKey&) const = default;
+    };
+    // The lines of `text` in the selected font, kept for the next call with the same text.
+    const TextLines& LinesOf(const std::string& text, int width, bool singleLine);
+
     QPainter& m_painter;
     QPrinter& m_printer;
     std::vector<Font> m_fonts;
     int m_selected = -1;
     QImage m_image;
+    std::unique_ptr<TextLines> m_lines;
+    LinesKey m_linesKey;
 };
