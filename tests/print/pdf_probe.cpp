@@ -1,8 +1,13 @@
 #include "pdf_probe.h"
 
+#include <gtest/gtest.h>
+
+#include <QBuffer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include "common/hv_base64.h"
 
 namespace {
 
@@ -71,4 +76,36 @@ QRectF InkBox(const QImage& page, int dpi, bool (*match)(QRgb))
         return {};
     const double mm = 25.4 / dpi;
     return QRectF(QPointF(left * mm, top * mm), QPointF((right + 1) * mm, (bottom + 1) * mm));
+}
+
+std::string Base64Image(QColor colour, QSize size, const char* format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 95);
+    std::string out;
+    Base64Encode(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<std::uint32_t>(bytes.size()),
+                 out);
+    return out;
+}
+
+bool Red(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) < 70 && qBlue(p) < 70;
+}
+
+bool Blue(QRgb p)
+{
+    return qBlue(p) > 180 && qRed(p) < 70 && qGreen(p) < 70;
+}
+
+void ExpectBox(const QRectF& actual, const QRectF& expected, double toleranceMm)
+{
+    EXPECT_NEAR(actual.left(), expected.left(), toleranceMm) << "left";
+    EXPECT_NEAR(actual.top(), expected.top(), toleranceMm) << "top";
+    EXPECT_NEAR(actual.right(), expected.right(), toleranceMm) << "right";
+    EXPECT_NEAR(actual.bottom(), expected.bottom(), toleranceMm) << "bottom";
 }

@@ -3,6 +3,8 @@
 // once the queue is empty. What the scheduler received is read back from its spool folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -19,36 +21,8 @@
 
 namespace {
 
-QString Base64Image(QColor colour, QSize size, const char* format)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 95);
-    std::string out;
-    Base64Encode(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<std::uint32_t>(bytes.size()),
-                 out);
-    return QString::fromStdString(out);
-}
 
-bool Red(QRgb p)
-{
-    return qRed(p) > 200 && qGreen(p) < 70 && qBlue(p) < 70;
-}
-bool Blue(QRgb p)
-{
-    return qBlue(p) > 180 && qRed(p) < 70 && qGreen(p) < 70;
-}
 
-void ExpectBox(const QRectF& actual, const QRectF& expected)
-{
-    EXPECT_NEAR(actual.left(), expected.left(), 1.0) << "left";
-    EXPECT_NEAR(actual.top(), expected.top(), 1.0) << "top";
-    EXPECT_NEAR(actual.right(), expected.right(), 1.0) << "right";
-    EXPECT_NEAR(actual.bottom(), expected.bottom(), 1.0) << "bottom";
-}
 
 class PrintBridgeGui : public ClientFixture {
 protected:
@@ -85,7 +59,8 @@ TEST_F(PrintBridgeGui, ATwoPageLayoutPrintsSilentlyAndTheCallWaitsForTheQueue)
                        R"({"x":20,"y":70,"imagetype":"base64","width":40,"height":20,"text":"%1"},)"
                        R"({"x":100,"y":70,"imagetype":"base64","width":60,"text":"%2"}],)"
                        R"([{"x":20,"y":20,"text":"第二页"}]])")
-            .arg(Base64Image(Qt::red, {200, 100}, "PNG"), Base64Image(Qt::blue, {300, 150}, "JPEG"));
+            .arg(QString::fromStdString(Base64Image(Qt::red, {200, 100}, "PNG")),
+                 QString::fromStdString(Base64Image(Qt::blue, {300, 150}, "JPEG")));
     EXPECT_EQ(Call(QStringLiteral("printTemplate(0, 0, %1, '成绩单')").arg(JsLiteral(layout))), "undefined");
 
     // The call came back once the queue was empty.
@@ -113,9 +88,12 @@ TEST_F(PrintBridgeGui, ATwoPageLayoutPrintsSilentlyAndTheCallWaitsForTheQueue)
     EXPECT_GT(page.width(), page.height());
     ExpectBox(InkBox(page, 150, Red), QRectF(QPointF(20, 70), QPointF(60, 90)));
     ExpectBox(InkBox(page, 150, Blue), QRectF(QPointF(100, 70), QPointF(160, 100)));
-    for (const PdfWord& word : PdfWords(pdf, 1))
-        if (word.text == QStringLiteral("RightLine"))
-            EXPECT_NEAR(word.box.right(), 170, 1.5);
+    const auto words = PdfWords(pdf, 1);
+    const auto right = std::find_if(words.begin(), words.end(),
+                                    [](const PdfWord& word) { return word.text == QStringLiteral("RightLine"); });
+    ASSERT_NE(right, words.end());
+    // The box ends at 170 mm, less half a character.
+    EXPECT_NEAR(right->box.right(), 170, 1.5);
 }
 
 TEST_F(PrintBridgeGui, PrintEmsNamesItsJobWithTheDefaultTitle)

@@ -18,19 +18,6 @@
 
 namespace {
 
-std::string Base64Image(QColor colour, QSize size, const char* format)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 95);
-    std::string out;
-    Base64Encode(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<std::uint32_t>(bytes.size()),
-                 out);
-    return out;
-}
 
 // A BMP header that announces 40000 × 40000 pixels and carries none.
 std::string Base64HugeBmp()
@@ -52,22 +39,7 @@ std::string Base64HugeBmp()
     return out;
 }
 
-bool Red(QRgb p)
-{
-    return qRed(p) > 200 && qGreen(p) < 70 && qBlue(p) < 70;
-}
-bool Blue(QRgb p)
-{
-    return qBlue(p) > 180 && qRed(p) < 70 && qGreen(p) < 70;
-}
 
-void ExpectBox(const QRectF& actual, const QRectF& expected, double toleranceMm = 1.0)
-{
-    EXPECT_NEAR(actual.left(), expected.left(), toleranceMm) << "left";
-    EXPECT_NEAR(actual.top(), expected.top(), toleranceMm) << "top";
-    EXPECT_NEAR(actual.right(), expected.right(), toleranceMm) << "right";
-    EXPECT_NEAR(actual.bottom(), expected.bottom(), toleranceMm) << "bottom";
-}
 
 class QtPrintRender : public testing::Test {
 protected:
