@@ -9,6 +9,7 @@
 // Lives on the stack of the job, on the thread that draws; borrows the surface.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -112,6 +112,55 @@ TEST_F(QtPrintRender, TextsFontsAndImagesLandInTheirMillimetreBoxes)
     EXPECT_EQ(seen, 3);
 }
 
+bool Dark(QRgb p)
+{
+    return qGray(p) < 128;
+}
+
+TEST_F(QtPrintRender, VerticalAlignmentMovesSingleLinesOnlyAndBoxesClip)
+{
+    const QString pdf = Print(R"([[)"
+                              R"({"x":20,"y":20,"width":60,"height":20,"fontheight":4,"align":"bottom","text":"BottomWord"},)"
+                              R"({"x":20,"y":50,"width":60,"height":20,"fontheight":4,"align":"vcenter","text":"VCenterWord"},)"
+                              R"({"x":20,"y":80,"width":20,"height":10,"fontheight":4,"align":"vcenter",)"
+                              R"("text":"ClippedClippedClippedClippedClipped"})"
+                              R"(]])");
+    ASSERT_FALSE(pdf.isEmpty());
+    int seen = 0;
+    for (const PdfWord& word : PdfWords(pdf, 1)) {
+        if (word.text == QStringLiteral("BottomWord")) {
+            ++seen;
+            // A wrapped text ignores bottom alignment: it stays at the top of its box.
+            EXPECT_NEAR(word.box.top(), 20, 1.0);
+        } else if (word.text == QStringLiteral("VCenterWord")) {
+            ++seen;
+            // The 4 mm line's top moves 8 mm down, then it is centred in the 12 mm left: 62 mm.
+            EXPECT_NEAR(word.box.top(), 62, 1.0);
+        }
+    }
+    EXPECT_EQ(seen, 2);
+    // The long line is cut at its box's right edge (40 mm, less half a character).
+    const QImage page = PdfPage(pdf, 1, 150);
+    const double pxPerMm = 150 / 25.4;
+    const QRect band(0, static_cast<int>(78 * pxPerMm), page.width(), static_cast<int>(14 * pxPerMm));
+    const QRectF ink = InkBox(page.copy(band), 150, Dark);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LE(ink.right(), 40.2);
+    EXPECT_GE(ink.right(), 37);
+}
+
+TEST_F(QtPrintRender, HugeSizesFromThePageFinish)
+{
+    const QString pdf = Print(R"([[)"
+                              R"({"x":1,"y":1,"fontheight":2147483647,"text":"A"},)"
+                              R"({"x":1,"y":1,"fontheight":2147483647,"width":2147483647,"height":2147483647,"text":"B"},)"
+                              R"({"x":-2147483648,"y":2147483647,"width":-2147483648,"height":-2147483648,"text":"C"},)"
+                              R"({"x":10,"y":10,"text":"AfterThem"})"
+                              R"(]])");
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("AfterThem")));
+}
+
 TEST_F(QtPrintRender, LandscapeAndDuplexReachTheQueueAndThePage)
 {
     const QString pdf = Print(R"([[{"x":10,"y":10,"text":"Landscape","orientation":"LANDSCAPE","duplex":1}],
