@@ -14,7 +14,7 @@
 
 // The lines of a text as the surface measures and draws it: broken at words, a word too long for
 // the width broken anywhere, and at the text's own line breaks; or one line.
-class TextLines {
+class HvQtPrintSurface::TextLines {
 public:
     TextLines(const std::string& text, const QFont& font, QPaintDevice* device, qreal width, bool singleLine)
         : m_layout(Prepare(QString::fromStdString(text), singleLine), font, device)
@@ -99,7 +99,7 @@ HvFontMetrics HvQtPrintSurface::SelectFont(int font)
 
 HvQtPrintSurface::~HvQtPrintSurface() = default;
 
-const TextLines& HvQtPrintSurface::LinesOf(const std::string& text, int width, bool singleLine)
+const HvQtPrintSurface::TextLines& HvQtPrintSurface::LinesOf(const std::string& text, int width, bool singleLine)
 {
     // Drawing follows the measuring of the same text in a box of the same width.
     const LinesKey key{text, m_selected, width, singleLine};

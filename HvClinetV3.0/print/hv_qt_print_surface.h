@@ -15,7 +15,6 @@
 
 class QPainter;
 class QPrinter;
-class TextLines;
 
 // Images that would take more memory than this once decoded are not decoded.
 inline constexpr qint64 kMaxPrintImageBytes = 256LL * 1024 * 1024;
@@ -38,6 +37,7 @@ public:
     int FontsCreated() const { return static_cast<int>(m_fonts.size()); }
 
 private:
+    class TextLines;
     struct Font {
         QFont font;
         HvFontMetrics metrics;
