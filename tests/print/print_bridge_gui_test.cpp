@@ -133,4 +133,18 @@ TEST_F(PrintBridgeGui, TwoArgumentsDoNothingAndBadJsonIsReported)
     EXPECT_TRUE(NewJobs().empty());
 }
 
+TEST_F(PrintBridgeGui, WithoutADefaultPrinterNothingIsPrinted)
+{
+    const QByteArray queue = qgetenv("LPDEST");
+    qputenv("LPDEST", "hv-print-test-no-such-printer");
+    EXPECT_EQ(Call(QStringLiteral("printEms(%1)").arg(JsLiteral(QStringLiteral(R"([[{"x":1,"y":1,"text":"A"}]])")))),
+              "undefined");
+    qputenv("LPDEST", queue);
+    const auto boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "当前没有设置默认打印机(0)！");
+    EXPECT_EQ(boxes[0].caption, "系统提示");
+    EXPECT_TRUE(NewJobs().empty());
+}
+
 } // namespace
