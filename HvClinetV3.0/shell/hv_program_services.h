@@ -1,7 +1,8 @@
 #pragma once
 // The services behind the page's window functions, as the program has them: the browser's cookies
 // for requests made outside it, the local data functions (store, digests, file choice, nativeAjax),
-// the large-file upload, layout printing on the local CUPS scheduler, and the bridge's unavailable services for what the client does not have yet.
+// the large-file upload, layout printing on the local CUPS scheduler, and the bridge's unavailable
+// services for what the client does not have yet.
 //
 // GUI thread. Made by the application object once the profile exists, before the first page; the
 // bridge borrows them, so they must outlive it. The store, the file dialog and the clock are lent
