@@ -41,8 +41,8 @@ template <typename T, typename Read>
 void ReadOptional(const Json::Value& item, const char* key, T& field, Read read)
 {
     if (const Json::Value* value = Member(item, key))
-        if (const auto read_value = read(*value))
-            field = *read_value;
+        if (const auto readValue = read(*value))
+            field = *readValue;
 }
 
 std::optional<HvLayoutItem> ReadItem(const Json::Value& item)
