@@ -11,7 +11,7 @@ packages=(
   libopencv-videoio-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick trayer openbox
-  fonts-wqy-microhei
+  fonts-wqy-microhei fonts-arphic-uming
   cups cups-client printer-driver-cups-pdf poppler-utils
   ffmpeg curl openssl
 )

@@ -8,6 +8,7 @@
 HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& store, const HvClientParts& parts,
                                      std::function<void()> exitClient)
     : m_unavailable(parts.boxes),
+      m_print(parts.boxes),
       m_idCardReader(parts.libraries, parts.idCardLibrary, parts.tempFolder),
       m_idCard(m_idCardReader, parts.boxes, exitClient),
       m_cookieFeed(*profile.cookieStore(), m_cookies),
@@ -35,7 +36,7 @@ HvBridgeServices HvProgramServices::Services()
     return HvBridgeServices{.word = u.word,
                             .excel = u.officeApps,
                             .ppt = u.officeApps,
-                            .print = u.desktop,
+                            .print = m_print,
                             .liveUpdate = m_liveUpdate,
                             .idCard = m_idCard,
                             .ieWindow = u.desktop,

@@ -1,8 +1,8 @@
 #pragma once
 // The services behind the page's window functions, as the program has them: the browser's cookies
 // for requests made outside it, the local data functions (store, digests, file choice, nativeAjax),
-// the large-file upload, the identity-card service, the live update, and the bridge's unavailable
-// services for what the client does not have yet.
+// the large-file upload, layout printing on the local CUPS scheduler, the identity-card service, the
+// live update, and the bridge's unavailable services for what the client does not have yet.
 //
 // GUI thread. Made by the client's assembly once the profile exists, before the first page; the
 // bridge borrows them, so they must outlive it. What the parts lend (boxes, dialogs, clock, loader)
@@ -16,6 +16,7 @@
 #include "bridge/hv_unavailable_services.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "cookies/hv_web_engine_cookie_feed.h"
+#include "print/hv_layout_print_service.h"
 #include "services/hv_id_card_reader.h"
 #include "services/hv_id_card_service.h"
 #include "services/hv_local_data.h"
@@ -42,6 +43,7 @@ public:
 
 private:
     HvUnavailableServices m_unavailable;
+    HvCupsLayoutPrintService m_print;
     HvIdCardReader m_idCardReader;
     HvIdCardService m_idCard;
     HvCookieSynchronizer m_cookies;

@@ -1,0 +1,57 @@
+#include "print/hv_ems_printer.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+
+#include "transfer/hv_dialog_parts.h"
+
+HvEmsPrinter::HvEmsPrinter(IPrintSystem& system, IHvPrintDevice& device, IMessageBox& boxes, ITimer& timer)
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_system(system),
+      m_device(device),
+      m_boxes(boxes),
+      m_status(new QLabel(QStringLiteral("正在打印EMS信封......"), this)),
+      m_wait(system, timer, boxes)
+{
+    setModal(true);
+    QFont font = this->font();
+    font.setPointSize(8);
+    setFont(font);
+    setFixedSize(DialogUnitRect(*this, 0, 0, 175, 34).size());
+    m_status->setObjectName(QStringLiteral("statusText"));
+    m_status->setGeometry(DialogUnitRect(*this, 61, 12, 91, 8));
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("printIcon"));
+    icon->setGeometry(DialogUnitRect(*this, 29, 6, 21, 20));
+    icon->setScaledContents(true);
+    icon->setPixmap(QPixmap(QStringLiteral(":/print/ems_printer.png")));
+}
+
+int HvEmsPrinter::DoModal()
+{
+    const HvLayoutJobOutcome outcome = RunLayoutJob(
+        m_request, m_system, m_device, m_boxes, [this](const std::string& text) { m_status->setText(QString::fromStdString(text)); });
+    if (outcome.result)
+        return *outcome.result;
+    m_wait.Start(outcome.printer, [this](int result) { done(result); });
+    const int result = exec();
+    // Enter or Escape ended it while the wait went on.
+    m_wait.Stop();
+    return result;
+}
+
+void HvEmsPrinter::keyPressEvent(QKeyEvent* event)
+{
+    // No button takes Enter: the dialog ends with it itself.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        done(kPrintEnterResult);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void HvEmsPrinter::reject()
+{
+    done(kPrintEscapeResult);
+}

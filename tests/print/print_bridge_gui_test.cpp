@@ -1,0 +1,150 @@
+// printTemplate and printEms called by a real page of the client: the layout goes through the
+// program's print service and the local scheduler to a cups-pdf queue, and the page's call returns
+// once the queue is empty. What the scheduler received is read back from its spool folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+#include "../browser/client_fixture.h"
+#include "support/gui_support.h"
+#include "browser/hv_cef_client_page.h"
+#include "common/hv_base64.h"
+#include "cups_test_queue.h"
+#include "pdf_probe.h"
+#include "support/recording_message_box.h"
+#include "print_bridge_env.h"
+
+namespace {
+
+
+
+
+class PrintBridgeGui : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        Start();
+        boxesBefore = PrintEnv().boxes.Shown().size();
+        jobsBefore = PrintEnv().queue.Jobs().size();
+    }
+
+    // The page's call, as the page sees its result.
+    QString Call(const QString& script) { return RunJs(Page(), QStringLiteral("String(%1)").arg(script)).toString(); }
+    std::vector<MessageBoxRequest> NewBoxes() const
+    {
+        const auto shown = PrintEnv().boxes.Shown();
+        return {shown.begin() + static_cast<std::ptrdiff_t>(boxesBefore), shown.end()};
+    }
+    std::vector<CupsJob> NewJobs() const
+    {
+        const auto jobs = PrintEnv().queue.Jobs();
+        return {jobs.begin() + static_cast<std::ptrdiff_t>(jobsBefore), jobs.end()};
+    }
+
+    size_t boxesBefore = 0;
+    size_t jobsBefore = 0;
+};
+
+TEST_F(PrintBridgeGui, ATwoPageLayoutPrintsSilentlyAndTheCallWaitsForTheQueue)
+{
+    const QString layout =
+        QStringLiteral(R"([[)"
+                       R"({"x":20,"y":20,"width":80,"height":20,"fontheight":5,"text":"学生成绩单语文数学英语物理化学生物","orientation":"LANDSCAPE","duplex":true},)"
+                       R"({"x":20,"y":50,"width":150,"height":10,"fontheight":4,"align":"right","text":"RightLine"},)"
+                       R"({"x":20,"y":70,"imagetype":"base64","width":40,"height":20,"text":"%1"},)"
+                       R"({"x":100,"y":70,"imagetype":"base64","width":60,"text":"%2"}],)"
+                       R"([{"x":20,"y":20,"text":"第二页"}]])")
+            .arg(QString::fromStdString(Base64Image(Qt::red, {200, 100}, "PNG")),
+                 QString::fromStdString(Base64Image(Qt::blue, {300, 150}, "JPEG")));
+    EXPECT_EQ(Call(QStringLiteral("printTemplate(0, 0, %1, '成绩单')").arg(JsLiteral(layout))), "undefined");
+
+    // The call came back once the queue was empty.
+    EXPECT_EQ(PrintEnv().queue.ActiveJobs(), 0);
+    EXPECT_TRUE(NewBoxes().empty());
+    const auto jobs = NewJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].name, "成绩单");
+    EXPECT_EQ(jobs[0].sides, "two-sided-short-edge");
+    EXPECT_EQ(jobs[0].state, 9);
+
+    const QString pdf = CupsTestQueue::SpoolFile(jobs[0].id);
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("学生成绩单"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("RightLine"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("第二页"))) << text.toStdString();
+    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
+    const QString fonts = PdfFonts(pdf);
+    EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("UMing.*\\byes\\b")))) << fonts.toStdString();
+
+    // The queue's medium is A4 without margins: the landscape page's millimetres are the paper's.
+    const QImage page = PdfPage(pdf, 1, 150);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), page.height());
+    ExpectBox(InkBox(page, 150, Red), QRectF(QPointF(20, 70), QPointF(60, 90)));
+    ExpectBox(InkBox(page, 150, Blue), QRectF(QPointF(100, 70), QPointF(160, 100)));
+    const auto words = PdfWords(pdf, 1);
+    const auto right = std::find_if(words.begin(), words.end(),
+                                    [](const PdfWord& word) { return word.text == QStringLiteral("RightLine"); });
+    ASSERT_NE(right, words.end());
+    // The box ends at 170 mm, less half a character.
+    EXPECT_NEAR(right->box.right(), 170, 1.5);
+}
+
+TEST_F(PrintBridgeGui, PrintEmsNamesItsJobWithTheDefaultTitle)
+{
+    const QString layout = QStringLiteral(R"([[{"x":10,"y":10,"text":"EMS信封"}]])");
+    // Four arguments: the layout is the third, without offsets.
+    EXPECT_EQ(Call(QStringLiteral("printEms(5, 5, %1, 'ignored')").arg(JsLiteral(layout))), "undefined");
+    EXPECT_TRUE(NewBoxes().empty());
+    const auto jobs = NewJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].name, ",请稍后");
+    EXPECT_EQ(jobs[0].sides, "one-sided");
+    EXPECT_TRUE(PdfText(CupsTestQueue::SpoolFile(jobs[0].id)).contains(QStringLiteral("EMS信封")));
+}
+
+TEST_F(PrintBridgeGui, ADisabledPrinterGivesTheOfflineMessage)
+{
+    ASSERT_TRUE(PrintEnv().queue.Disable());
+    EXPECT_EQ(Call(QStringLiteral("printTemplate(%1)").arg(JsLiteral(QStringLiteral(R"([[{"x":1,"y":1,"text":"A"}]])")))),
+              "undefined");
+    PrintEnv().queue.CancelAll();
+    EXPECT_TRUE(PrintEnv().queue.Enable());
+    const auto boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "抱歉，打印机处于脱机状态！");
+    EXPECT_EQ(boxes[0].caption, "打印出错");
+}
+
+TEST_F(PrintBridgeGui, TwoArgumentsDoNothingAndBadJsonIsReported)
+{
+    EXPECT_EQ(Call(QStringLiteral("printTemplate(1, 2)")), "undefined");
+    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_EQ(Call(QStringLiteral("printTemplate('{not json')")), "undefined");
+    const auto boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "无效的数据格式！");
+    EXPECT_TRUE(NewJobs().empty());
+}
+
+TEST_F(PrintBridgeGui, WithoutADefaultPrinterNothingIsPrinted)
+{
+    const QByteArray queue = qgetenv("LPDEST");
+    qputenv("LPDEST", "hv-print-test-no-such-printer");
+    EXPECT_EQ(Call(QStringLiteral("printEms(%1)").arg(JsLiteral(QStringLiteral(R"([[{"x":1,"y":1,"text":"A"}]])")))),
+              "undefined");
+    qputenv("LPDEST", queue);
+    const auto boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "当前没有设置默认打印机(0)！");
+    EXPECT_EQ(boxes[0].caption, "系统提示");
+    EXPECT_TRUE(NewJobs().empty());
+}
+
+} // namespace
