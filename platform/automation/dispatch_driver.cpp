@@ -30,12 +30,14 @@ HRESULT DispatchDriver::CreateDispatch(const ProgIdRegistry& registry, std::u16s
 
 Variant DispatchDriver::Invoke(DISPID dispId, InvokeKind kind, std::vector<Variant> args) const
 {
-    if (!m_object)
+    // Held for the call: an event the call raises may make the owner let go of this driver's object.
+    const ComPtr<IDispatch> object = m_object;
+    if (!object)
         throw AutomationError(E_POINTER);
     DispParams params = DispParams::InCallOrder(std::move(args));
     Variant result;
     ExcepInfo excepInfo;
-    const HRESULT hr = m_object->Invoke(dispId, IID_NULL, kind, params, &result, &excepInfo);
+    const HRESULT hr = object->Invoke(dispId, IID_NULL, kind, params, &result, &excepInfo);
     if (hr == DISP_E_EXCEPTION)
         throw DispatchException(excepInfo.scode != S_OK ? excepInfo.scode : hr, excepInfo.description);
     if (FAILED(hr))
