@@ -7,6 +7,7 @@
 // Lives on the GUI thread, where the servers' events are delivered. Owned by its references: the
 // application object's and the server's (from Advise until Unadvise).
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/automation/dispatch_object.h"
@@ -16,6 +17,10 @@ public:
     HRESULT GetIDsOfNames(const std::u16string& name, DISPID& dispId) override;
     HRESULT Invoke(DISPID dispId, const Guid& riid, InvokeKind kind, DispParams& params, Variant* result,
                    ExcepInfo* excepInfo) final;
+
+    // The cookie of the sink's connection, 0 until advised. The spreadsheet and presentation objects
+    // keep it here; the Word object keeps its own.
+    std::uint32_t cookie = 0;
 
 protected:
     explicit HvComEventSink(const Guid& eventInterface) : m_eventInterface(eventInterface) {}

@@ -2,10 +2,9 @@
 // The presentation server's event sink: accepts every event of EApplication with its declared
 // parameters (a dispatch map: ids 2001 to 2019) and hands PresentationClose, PresentationSave,
 // PresentationOpen and PresentationBeforeSave to its owner. Before PresentationSave it reads the
-// saved file through once and tells the user when it cannot. It keeps the advise cookie of its
-// connection. See HvComEventSink for thread and ownership.
+// saved file through once and tells the user when it cannot. See HvComEventSink for thread and
+// ownership.
 
-#include <cstdint>
 #include <string>
 
 #include "office/hv_com_event_sink.h"
@@ -18,8 +17,6 @@ public:
     // `owner` (may be null) and `boxes` are borrowed and outlive every event; `frameworkCaption` is
     // the application's name, the caption of its framework boxes.
     HvCefPptComEventListener(HvCefPptAppEventListener* owner, IMessageBox& boxes, std::string frameworkCaption);
-
-    std::uint32_t cookie = 0; // 0 until advised
 
 private:
     HRESULT OnEvent(DISPID dispId, const Guid& riid, DispParams& params) override;
