@@ -15,11 +15,16 @@ std::string MakeTempDocumentPath(const std::string& cacheFolder, const std::stri
     return path + extension;
 }
 
-void ShowAutomationError(const HvOfficeEnvironment& env, const AutomationError& error)
+std::string AutomationErrorText(const AutomationError& error)
 {
     char text[64];
     std::snprintf(text, sizeof text, "Error in Try..Catch was 0x%x", static_cast<unsigned>(error.scode()));
-    env.boxes.Show(MessageBoxRequest{text, env.frameworkCaption});
+    return text;
+}
+
+void ShowAutomationError(const HvOfficeEnvironment& env, const AutomationError& error)
+{
+    env.boxes.Show(MessageBoxRequest{AutomationErrorText(error), env.frameworkCaption});
 }
 
 int UploadWithSessionCookie(const HvOfficeEnvironment& env, const std::string& url, const std::string& path)

@@ -13,7 +13,9 @@ class AutomationError;
 std::string MakeTempDocumentPath(const std::string& cacheFolder, const std::string& prefix,
                                  const std::string& extension);
 
-// "Error in Try..Catch was 0x" and the status code in lower-case hexadecimal, as a framework box.
+// "Error in Try..Catch was 0x" and the status code in lower-case hexadecimal.
+std::string AutomationErrorText(const AutomationError& error);
+// That text as a framework box.
 void ShowAutomationError(const HvOfficeEnvironment& env, const AutomationError& error);
 
 // Uploads `path` to `url` with the browser's cookie text of the URL, or, when it has none, the
