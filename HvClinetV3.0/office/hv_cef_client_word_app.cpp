@@ -11,8 +11,12 @@
 
 HvCefClientWordApp::HvCefClientWordApp(HvOfficeEnvironment env) : m_env(std::move(env)) {}
 
-// The server is neither told to quit nor disconnected: it belongs to the user now.
-HvCefClientWordApp::~HvCefClientWordApp() = default;
+// The server is not told to quit (it belongs to the user now), but its events must not reach an
+// object that is gone.
+HvCefClientWordApp::~HvCefClientWordApp()
+{
+    LetGo();
+}
 
 void HvCefClientWordApp::LetGo()
 {
@@ -98,9 +102,9 @@ DispatchDriver HvCefClientWordApp::Open(const std::string& path, std::int32_t re
 
 bool HvCefClientWordApp::ViewRemoteWord(const std::string& url)
 {
-    if (m_inOperation)
+    const HvOperationScope operation(m_inOperation);
+    if (!operation.Entered())
         return false;
-    m_inOperation = true;
     LetGo();
     m_readOnly = true;
     bool shown = false;
@@ -118,15 +122,14 @@ bool HvCefClientWordApp::ViewRemoteWord(const std::string& url)
             ShowError(error);
         }
     }
-    m_inOperation = false;
     return shown;
 }
 
 bool HvCefClientWordApp::EditRemoteWord(const std::string& url, const std::string& uploadUrl)
 {
-    if (m_inOperation)
+    const HvOperationScope operation(m_inOperation);
+    if (!operation.Entered())
         return false;
-    m_inOperation = true;
     LetGo();
     m_readOnly = false;
     m_uploadUrl = uploadUrl;
@@ -144,7 +147,6 @@ bool HvCefClientWordApp::EditRemoteWord(const std::string& url, const std::strin
             ShowError(error);
         }
     }
-    m_inOperation = false;
     return shown;
 }
 

@@ -22,5 +22,24 @@ void ShowAutomationError(const HvOfficeEnvironment& env, const AutomationError& 
 // session cookie "JSESSIONID" of the URL; the result of the upload window.
 int UploadWithSessionCookie(const HvOfficeEnvironment& env, const std::string& url, const std::string& path);
 
+// Marks a page operation as running for its scope, unless one already runs (a page call that
+// arrives while an operation's modal windows run its nested event loop): then Entered is false.
+class HvOperationScope {
+public:
+    explicit HvOperationScope(bool& running) : m_running(running), m_entered(!running) { m_running = true; }
+    ~HvOperationScope()
+    {
+        if (m_entered)
+            m_running = false;
+    }
+    HvOperationScope(const HvOperationScope&) = delete;
+    HvOperationScope& operator=(const HvOperationScope&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    bool& m_running;
+    bool m_entered;
+};
+
 // The part of a path after its last "/".
 std::string FileNameOf(const std::string& path);

@@ -9,6 +9,11 @@
 
 HvOfficeFileApp::HvOfficeFileApp(HvOfficeEnvironment env, Kind kind) : m_env(std::move(env)), m_kind(kind) {}
 
+HvOfficeFileApp::~HvOfficeFileApp()
+{
+    LetGo();
+}
+
 void HvOfficeFileApp::LetGo()
 {
     if (m_connectionPoint) {
@@ -49,13 +54,9 @@ std::string HvOfficeFileApp::MakeTempPath() const
 
 bool HvOfficeFileApp::ViewOrEdit(const std::string& url, const std::optional<std::string>& uploadUrl)
 {
-    if (m_inOperation)
+    const HvOperationScope operation(m_inOperation);
+    if (!operation.Entered())
         return false;
-    m_inOperation = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_inOperation};
 
     LetGo();
     m_view = !uploadUrl;

@@ -34,7 +34,8 @@ protected:
         DISPID fullName;            // of a workbook or presentation
     };
     HvOfficeFileApp(HvOfficeEnvironment env, Kind kind);
-    ~HvOfficeFileApp() = default;
+    // Disconnects (the server's events must not reach an object that is gone), without quitting it.
+    ~HvOfficeFileApp();
 
     // View (no upload URL) or edit; true when the server opened the file.
     bool ViewOrEdit(const std::string& url, const std::optional<std::string>& uploadUrl);

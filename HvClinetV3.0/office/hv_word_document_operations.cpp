@@ -39,13 +39,9 @@ bool WriteHtmlFile(const std::string& path, const std::string& html)
 
 bool HvCefClientWordApp::PrintRemoteWord(const std::string& url, bool confirm, bool close, bool visible)
 {
-    if (m_inOperation)
+    const HvOperationScope operation(m_inOperation);
+    if (!operation.Entered())
         return false;
-    m_inOperation = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_inOperation};
 
     LetGo();
     m_readOnly = true;

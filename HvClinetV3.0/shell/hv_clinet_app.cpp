@@ -121,7 +121,9 @@ QWidget* CHvClinetV20App::CreateBrowserView(CHvClinetV20Dlg* mainWindow)
     std::error_code noTempFolder; // an upload then cannot make its private folder
     m_programServices = std::make_unique<HvProgramServices>(*profile, m_services.messageBox, HvLocalStore::Instance(),
                                                             m_openFileDialog, m_services.clock,
-                                                            std::filesystem::temp_directory_path(noTempFolder));
+                                                            std::filesystem::temp_directory_path(noTempFolder),
+                                                            HvOfficePlatform{m_services.officeServers,
+                                                                             m_services.desktopWindows, CacheFolderPath});
     m_browserApp->SetBridge(std::make_unique<HvBridge>(
         profile, HvBridgeSetup{
                      m_programServices->Services(),

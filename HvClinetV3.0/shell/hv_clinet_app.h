@@ -19,6 +19,8 @@
 #include "shell/hv_program_services.h"
 
 class CHvClinetV20Dlg;
+class IDesktopWindows;
+class ProgIdRegistry;
 class QApplication;
 class QWidget;
 
@@ -31,6 +33,9 @@ struct HvShellServices {
     ProgramLocation program;
     // Told once the main window exists, so that boxes can belong to it.
     std::function<void(QWidget*)> mainWindowCreated;
+    // The automation servers the Office objects create, and the windows those servers publish.
+    const ProgIdRegistry& officeServers;
+    IDesktopWindows& desktopWindows;
 };
 
 class CHvClinetV20App {

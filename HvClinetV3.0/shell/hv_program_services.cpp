@@ -6,9 +6,10 @@
 
 HvProgramServices::HvProgramServices(QWebEngineProfile& profile, IMessageBox& boxes, HvLocalStore& store,
                                      IHvOpenFileDialog& openFileDialog, IClock& clock,
-                                     std::filesystem::path tempFolder)
+                                     std::filesystem::path tempFolder, const HvOfficePlatform& office)
     : m_unavailable(boxes),
       m_cookieFeed(*profile.cookieStore(), m_cookies),
+      m_office(office, boxes, m_cookies, clock),
       m_localData(store, openFileDialog,
                   std::make_shared<HvRequestServices>(HvRequestServices{
                       [](std::string_view url) { return IsTrustedHost(url); },
@@ -21,9 +22,9 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, IMessageBox& bo
 HvBridgeServices HvProgramServices::Services()
 {
     HvUnavailableServices& u = m_unavailable;
-    return HvBridgeServices{.word = u.word,
-                            .excel = u.officeApps,
-                            .ppt = u.officeApps,
+    return HvBridgeServices{.word = m_office.word,
+                            .excel = m_office.excel,
+                            .ppt = m_office.ppt,
                             .print = u.desktop,
                             .liveUpdate = u.desktop,
                             .idCard = u.desktop,

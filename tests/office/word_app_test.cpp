@@ -258,4 +258,18 @@ TEST_F(WordAppTest, AutomationErrorsAreShownAndGoNoFurther)
     EXPECT_EQ(rig.boxes.Shown().back().text, "Error in Try..Catch was 0x80020003");
 }
 
+TEST(WordAppLifetime, AnObjectThatIsGoneHearsNoMoreEvents)
+{
+    OfficeRig rig("lifetime");
+    TestWord word(rig.windows);
+    word.Register(rig.registry);
+    rig.transfers.served[kDocUrl] = kBody;
+    auto app = std::make_unique<HvCefClientWordApp>(rig.Environment());
+    ASSERT_TRUE(app->EditRemoteWord(kDocUrl, kUploadUrl));
+    app.reset();
+    EXPECT_EQ(word.Last().ConnectedSinks(), 0);
+    EXPECT_FALSE(word.Last().QuitCalled());
+    EXPECT_TRUE(word.Last().UserSave(0));
+}
+
 } // namespace
