@@ -120,6 +120,24 @@ TEST_F(OfficeGui, EditedPresentationIsUploadedAfterTheSave)
     EXPECT_NE(uploads[0].cookie.find(kSessionPair), std::string::npos);
 }
 
+TEST_F(OfficeGui, ServerDocumentIsPrintedHiddenAndTheServerQuits)
+{
+    const std::string url = DocumentUrl("notice.doc", "notice");
+    Env().http.ClearRequests();
+    Call("printRemoteWord(" + JsLiteral(Q(url)) + ", false, true, false)");
+    TestWordApp& server = Env().word.Last();
+    ASSERT_EQ(server.DocumentCount(), 1);
+    EXPECT_EQ(server.Document(0).text, "notice");
+    EXPECT_EQ(server.Document(0).printed, 1);
+    EXPECT_TRUE(server.QuitCalled());
+    EXPECT_FALSE(server.Visible());
+    // The quiet download carried the browser's session cookie.
+    const auto requests = Env().http.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/office/doc/notice.doc");
+    EXPECT_NE(requests[0].cookie.find(kSessionPair), std::string::npos) << requests[0].cookie;
+}
+
 TEST_F(OfficeGui, WithoutAWordServerThePageGetsTheNotInstalledBox)
 {
     Env().servers.Unregister(u"Word.Application");
