@@ -21,6 +21,8 @@ class IHvOpenFileDialog;
 class IMessageBox;
 class IProcessControl;
 class ISharedLibraryLoader;
+class IDesktopWindows;
+class ProgIdRegistry;
 
 // What the main window is to the assembly: the target of the window functions, made with the
 // client so that it can create the main browser in itself.
@@ -33,10 +35,13 @@ struct HvClientParts {
     IClock& clock; // when an upload's keep-alive is due
     IHvOpenFileDialog& openFileDialog;
     ISharedLibraryLoader& libraries; // the card reader's library
+    const ProgIdRegistry& officeServers; // what the Office objects create (empty: Office not installed)
+    IDesktopWindows& desktopWindows;     // the windows those servers publish
     ProgramLocation program;
     std::string commandLine;          // the command line after the program path
     std::string storeFile;            // the key-value store's file
     std::filesystem::path tempFolder; // each upload's private folder is made under it
+    std::string cacheFolder;          // the temporary documents
     std::string startUrl;             // the trusted origins take its host
     std::vector<std::string> trustedHosts;
     std::string idCardLibrary; // the card reader's library: its path

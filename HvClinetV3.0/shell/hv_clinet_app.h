@@ -19,6 +19,8 @@
 #include "shell/hv_command_line.h"
 #include "services/hv_qt_open_file_dialog.h"
 
+class IDesktopWindows;
+class ProgIdRegistry;
 class QApplication;
 class QWidget;
 
@@ -34,6 +36,9 @@ struct HvShellServices {
     std::function<void(QWidget*)> mainWindowCreated;
     // Certificates (PEM) that the update's download trusts in place of the system's; empty: the system's.
     std::string caFile;
+    // The automation servers the Office objects create, and the windows those servers publish.
+    const ProgIdRegistry& officeServers;
+    IDesktopWindows& desktopWindows;
 };
 
 class CHvClinetV20App {

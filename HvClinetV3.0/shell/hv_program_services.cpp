@@ -12,6 +12,8 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& s
       m_idCardReader(parts.libraries, parts.idCardLibrary, parts.tempFolder),
       m_idCard(m_idCardReader, parts.boxes, exitClient),
       m_cookieFeed(*profile.cookieStore(), m_cookies),
+      m_office(HvOfficePlatform{parts.officeServers, parts.desktopWindows, parts.cacheFolder}, parts.boxes, m_cookies,
+               parts.clock),
       m_localData(store, parts.openFileDialog,
                   std::make_shared<HvRequestServices>(HvRequestServices{
                       [trustedHosts = parts.trustedHosts](std::string_view url) {
@@ -33,9 +35,9 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& s
 HvBridgeServices HvProgramServices::Services()
 {
     HvUnavailableServices& u = m_unavailable;
-    return HvBridgeServices{.word = u.word,
-                            .excel = u.officeApps,
-                            .ppt = u.officeApps,
+    return HvBridgeServices{.word = m_office.word,
+                            .excel = m_office.excel,
+                            .ppt = m_office.ppt,
                             .print = m_print,
                             .liveUpdate = m_liveUpdate,
                             .idCard = m_idCard,

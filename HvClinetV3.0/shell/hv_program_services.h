@@ -1,12 +1,13 @@
 #pragma once
 // The services behind the page's window functions, as the program has them: the browser's cookies
-// for requests made outside it, the local data functions (store, digests, file choice, nativeAjax),
-// the large-file upload, layout printing on the local CUPS scheduler, the identity-card service, the
-// live update, and the bridge's unavailable services for what the client does not have yet.
+// for requests made outside it, the Office documents, the local data functions (store, digests, file
+// choice, nativeAjax), the large-file upload, layout printing on the local CUPS scheduler, the
+// identity-card service, the live update, and the bridge's unavailable services for what the client
+// does not have yet.
 //
 // GUI thread. Made by the client's assembly once the profile exists, before the first page; the
-// bridge borrows them, so they must outlive it. What the parts lend (boxes, dialogs, clock, loader)
-// must outlive them too.
+// bridge borrows them, so they must outlive it. What the parts lend (boxes, dialogs, clock, loader,
+// the Office servers' registry and windows) must outlive them too.
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "bridge/hv_unavailable_services.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "cookies/hv_web_engine_cookie_feed.h"
+#include "office/hv_office_services.h"
 #include "print/hv_layout_print_service.h"
 #include "services/hv_id_card_reader.h"
 #include "services/hv_id_card_service.h"
@@ -48,6 +50,7 @@ private:
     HvIdCardService m_idCard;
     HvCookieSynchronizer m_cookies;
     HvWebEngineCookieFeed m_cookieFeed;
+    HvOfficeServices m_office;
     HvLocalDataServices m_localData;
     HvLargeFileUpload m_largeFileUpload;
     // Finds a file by the ids that the local data functions' selectLocalFiles gave out.

@@ -1,13 +1,14 @@
 #pragma once
 // An IDispatch-like late-bound interface: every method and property is reached through Invoke with
-// a dispatch id. Objects are shared by std::shared_ptr (the reference count).
+// a dispatch id, the interface id the caller means (IID_NULL for the dispatch interface itself) and
+// the kind of call.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/automation/hresult.h"
+#include "platform/automation/unknown.h"
 #include "platform/automation/variant.h"
 
 enum class InvokeKind : std::uint16_t {
@@ -17,7 +18,7 @@ enum class InvokeKind : std::uint16_t {
     PropertyPutRef = 8, // DISPATCH_PROPERTYPUTREF
 };
 
-// Arguments in Windows order: the last argument first.
+// Arguments in Windows order: the last argument first (rgvarg), so `args.size()` is cArgs.
 struct DispParams {
     std::vector<Variant> args;
 
@@ -28,15 +29,29 @@ struct DispParams {
     Variant* argAt(size_t index);
 };
 
-class IDispatch {
+// What a server tells about a failure it reports as DISP_E_EXCEPTION.
+struct ExcepInfo {
+    HRESULT scode = S_OK;
+    std::u16string source;
+    std::u16string description;
+};
+
+class IDispatch : public IUnknown {
 public:
-    virtual ~IDispatch() = default;
-    virtual HRESULT Invoke(DISPID dispId, InvokeKind kind, DispParams& params, Variant* result) = 0;
+    // How many type descriptions the object gives (none here: 0).
+    virtual HRESULT GetTypeInfoCount(unsigned* count)
+    {
+        *count = 0;
+        return S_OK;
+    }
     // Looks up a member's id by name (script functions of pages are called by name).
-    virtual HRESULT GetIDOfName(const std::u16string& name, DISPID& dispId)
+    virtual HRESULT GetIDsOfNames(const std::u16string& name, DISPID& dispId)
     {
         (void)name;
         dispId = -1;
         return DISP_E_UNKNOWNNAME;
     }
+    // `result` and `excepInfo` may be null. A server that returns DISP_E_EXCEPTION fills `excepInfo`.
+    virtual HRESULT Invoke(DISPID dispId, const Guid& riid, InvokeKind kind, DispParams& params, Variant* result,
+                           ExcepInfo* excepInfo) = 0;
 };

@@ -25,9 +25,9 @@ bool ProgIdRegistry::IsRegistered(std::u16string_view progId) const
     return m_factories.count(Key(progId)) != 0;
 }
 
-HRESULT ProgIdRegistry::Create(std::u16string_view progId, std::shared_ptr<IDispatch>& out) const
+HRESULT ProgIdRegistry::Create(std::u16string_view progId, ComPtr<IDispatch>& out) const
 {
-    out.reset();
+    out.Reset();
     const auto it = m_factories.find(Key(progId));
     if (it == m_factories.end())
         return REGDB_E_CLASSNOTREG;

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "automation/hv_dispatch_factory.h"
+#include "platform/automation/dispatch_object.h"
 #include "platform/automation/progid_registry.h"
 
 namespace {
 
-class Counter final : public IDispatch {
+class Counter final : public DispatchObject {
 public:
-    HRESULT Invoke(DISPID dispId, InvokeKind, DispParams& params, Variant* result) override
+    HRESULT Invoke(DISPID dispId, const Guid&, InvokeKind, DispParams& params, Variant* result, ExcepInfo*) override
     {
         if (dispId != 1)
             return DISP_E_MEMBERNOTFOUND;
@@ -22,7 +23,7 @@ public:
 TEST(CreateDispatchFromProgId, UnknownProgIdFailsAsUnregisteredClass)
 {
     ProgIdRegistry registry;
-    std::shared_ptr<IDispatch> out = std::make_shared<Counter>();
+    ComPtr<IDispatch> out = MakeCom<Counter>();
     EXPECT_EQ(CreateDispatchFromProgId(registry, u"Word.Application", out), REGDB_E_CLASSNOTREG);
     EXPECT_EQ(out, nullptr);
 }
@@ -30,8 +31,8 @@ TEST(CreateDispatchFromProgId, UnknownProgIdFailsAsUnregisteredClass)
 TEST(CreateDispatchFromProgId, RegisteredServerIsCreatedAndCalled)
 {
     ProgIdRegistry registry;
-    registry.Register(u"Word.Application", [] { return std::make_shared<Counter>(); });
-    std::shared_ptr<IDispatch> word;
+    registry.Register(u"Word.Application", [] { return MakeCom<Counter>(); });
+    ComPtr<IDispatch> word;
     ASSERT_EQ(CreateDispatchFromProgId(registry, u"word.application", word), S_OK);
     ASSERT_NE(word, nullptr);
 
@@ -39,10 +40,10 @@ TEST(CreateDispatchFromProgId, RegisteredServerIsCreatedAndCalled)
     DispParams params = DispParams::InCallOrder({Variant::I4(41), Variant::ByRef(&target)});
     EXPECT_EQ(params.args.front().isByRef(), true); // last argument first
     Variant result;
-    ASSERT_EQ(word->Invoke(1, InvokeKind::Method, params, &result), S_OK);
+    ASSERT_EQ(word->Invoke(1, IID_NULL, InvokeKind::Method, params, &result, nullptr), S_OK);
     EXPECT_EQ(result, Variant::I4(42));
     EXPECT_EQ(target.toString(), u"written");
-    EXPECT_EQ(word->Invoke(2, InvokeKind::Method, params, &result), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(word->Invoke(2, IID_NULL, InvokeKind::Method, params, &result, nullptr), DISP_E_MEMBERNOTFOUND);
 }
 
 TEST(Variant, MissingArgumentAndConversions)

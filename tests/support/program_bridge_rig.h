@@ -16,6 +16,8 @@
 #include "bridge/services/hv_bridge_services.h"
 #include "browser/hv_cef_client_app.h"
 #include "common/hv_build_settings.h"
+#include "platform/automation/progid_registry.h"
+#include "platform/desktop_windows.h"
 #include "shell/hv_client_assembly.h"
 #include "support/fake_shared_library.h"
 #include "support/fake_process_control.h"
@@ -44,10 +46,13 @@ public:
                                  .clock = clock,
                                  .openFileDialog = dialog,
                                  .libraries = libraries,
+                                 .officeServers = officeServers,
+                                 .desktopWindows = desktopWindows,
                                  .program = std::move(setup.program),
                                  .commandLine = std::move(setup.commandLine),
                                  .storeFile = storeFile.toStdString(),
-                                 .tempFolder = std::move(uploadTemp),
+                                 .tempFolder = uploadTemp,
+                                 .cacheFolder = uploadTemp.string(),
                                  .startUrl = HvBuildSettings::kStartUrl,
                                  .trustedHosts = CompiledTrustedHosts(),
                                  .idCardLibrary = "no-card-reader.so",
@@ -63,6 +68,9 @@ public:
 
     ScriptedOpenFileDialog dialog;
     FakeSharedLibraryLoader libraries; // no card reader
+    // Office documents go to the servers a test registers here (none: not installed).
+    ProgIdRegistry officeServers;
+    DesktopWindowBoard desktopWindows;
     RecordingMessageBox boxes;
     FakeProcessControl processes;
     HvClientAssembly assembly;

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/automation/progid_registry.h"
 #include "platform/clock.h"
+#include "platform/desktop_windows.h"
 #include "platform/process_control.h"
 #include "platform/program_location.h"
 #include "platform/qt_message_box.h"
@@ -29,12 +31,14 @@ int main(int argc, char* argv[])
     FlockSingleInstanceLock instanceLock(FlockSingleInstanceLock::UserRuntimeFolder());
     SystemClock clock;
     const char* caFile = std::getenv("HV_TEST_CA_FILE");
+    const ProgIdRegistry officeServers; // Office not installed
+    DesktopWindowBoard desktopWindows;
 
     CHvClinetV20App app(argc, argv,
                         HvShellServices{AutoAnswerMessageBox::Requested() ? static_cast<IMessageBox&>(autoAnswerBoxes)
                                                                           : static_cast<IMessageBox&>(qtBoxes),
                                         processControl, instanceLock, clock, ProgramLocation::Current(), startUrl,
                                         [&qtBoxes](QWidget* mainWindow) { qtBoxes.SetMainWindow(mainWindow); },
-                                        caFile ? caFile : ""});
+                                        caFile ? caFile : "", officeServers, desktopWindows});
     return app.Run();
 }

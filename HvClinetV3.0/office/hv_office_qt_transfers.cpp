@@ -1,0 +1,59 @@
+#include "office/hv_office_qt_transfers.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+
+#include <atomic>
+#include <thread>
+
+#include "cookies/hv_cookie_synchronizer.h"
+#include "transfer/download_file_dlg.h"
+#include "transfer/hv_curl_client.h"
+#include "transfer/upload_file_dlg.h"
+
+void HvQtOfficeTransfers::DownloadWithDialog(Dialog dialog, const std::string& url, const std::string& path)
+{
+    const auto run = [&](HvDownloadDialog& window) {
+        window.SetUrl(url);
+        window.SetLocalPath(path);
+        window.exec();
+    };
+    if (dialog == Dialog::Stages) {
+        CDowloadFileDlg window(m_boxes, m_cookies);
+        run(window);
+    } else {
+        CDowloadFileDlgV2 window(m_boxes, m_cookies);
+        run(window);
+    }
+}
+
+int HvQtOfficeTransfers::DownloadQuietly(const std::string& url, const std::string& path, const std::string& cookie)
+{
+    // The page waits for the answer; the GUI thread keeps painting but takes no input meanwhile.
+    QEventLoop loop;
+    std::atomic<int> code{0};
+    std::thread worker([&] {
+        HvCurlClient client;
+        code = client.Download(url, path, cookie);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return code;
+}
+
+int HvQtOfficeTransfers::UploadWithCookie(const std::string& url, const std::string& path, const std::string& cookie)
+{
+    CUploadFileDlg window(m_boxes, m_clock);
+    return window.RunWithCookie(url, path, cookie);
+}
+
+std::string HvMirroredOfficeCookies::GetCookieString(const std::string& url)
+{
+    return m_cookies.GetCookieString(url);
+}
+
+std::string HvMirroredOfficeCookies::GetCookieValue(const std::string& url, const std::string& name)
+{
+    return m_cookies.GetCookieValue(url, name);
+}
