@@ -111,6 +111,7 @@ HvJsValue ReadValue(const QJsonValue& json, bool withProperties)
             break;
         }
         value.frame = object.value(QLatin1String("f")).toString().toStdString();
+        value.frameOrigin = object.value(QLatin1String("o")).toString().toStdString();
         value.callbackId = static_cast<std::int64_t>(id.toDouble());
         break;
     }

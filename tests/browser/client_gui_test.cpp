@@ -18,6 +18,7 @@
 #include "gui_support.h"
 #include "platform/qt_message_box.h"
 #include "shell/hv_client_values.h"
+#include "standin/standin_server.h"
 
 namespace {
 
@@ -78,16 +79,26 @@ TEST_F(BrowserClient, NavigationToTheShownUrlIsRefusedSilentlyButAReloadIsAllowe
     EXPECT_EQ(CallsOf(Calls()), QJsonArray());
 }
 
+// Frames load from any origin. The page reaches into a frame of another origin of its own site (web
+// security is off), never into one of another site (each site has a renderer of its own).
 TEST_F(BrowserClient, FramesNavigateAnywhere)
 {
+    StandinServer otherPort;
+    ASSERT_TRUE(otherPort.Start());
     Start();
-    const QString crossOrigin = StandinUrl("/browser/other.html").replace("127.0.0.1", "localhost");
-    RunJs(Page(), "const f = document.createElement('iframe'); f.src = '" + crossOrigin +
-                      "'; document.body.appendChild(f);");
+    const QString sameSite = QString::fromStdString(otherPort.Origin()) + "/browser/other.html";
+    const QString otherSite = StandinUrl("/browser/other.html").replace("127.0.0.1", "localhost");
+    RunJs(Page(), "for (const src of [" + JsLiteral(sameSite) + ", " + JsLiteral(otherSite) +
+                      "]) { const f = document.createElement('iframe'); f.src = src; document.body.appendChild(f); }");
     EXPECT_TRUE(WaitUntil([&] { return RequestsFor("/browser/other.html") == 1u; }));
+    EXPECT_TRUE(WaitUntil([&] { return otherPort.CountRequests("/browser/other.html") == 1u; }));
     EXPECT_TRUE(WaitUntil([&] {
-        return RunJs(Page(), "document.querySelector('iframe').contentDocument.title").toString() == "Other page";
-    })) << "web security is off, so the page reaches into the cross-origin frame";
+        return RunJs(Page(), "document.querySelectorAll('iframe')[0].contentDocument.title").toString() == "Other page";
+    }));
+    // Until the other site's document commits, the frame holds the page's own empty document.
+    EXPECT_TRUE(WaitUntil([&] {
+        return RunJs(Page(), "document.querySelectorAll('iframe')[1].contentDocument === null").toBool();
+    }));
     EXPECT_EQ(CallsOf(Calls()), QJsonArray());
 }
 
