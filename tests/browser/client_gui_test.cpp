@@ -123,8 +123,10 @@ TEST_F(BrowserClient, WebPopupsAreHandedToThePageWithTheirNames)
         link.target = 'side';
         document.body.appendChild(link);
         link.click();
+        window.open('http://example.org/blank', '_blank');
+        window.open('http://example.org/BLANK', '_BLANK');
     )");
-    ASSERT_TRUE(WaitUntil([&] { return CallsOf(Calls()).size() == 5; })) << Calls().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return CallsOf(Calls()).size() == 7; })) << Calls().toStdString();
     const QJsonArray calls = CallsOf(Calls());
     const QRegularExpression guidName("^TVN_[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
 
@@ -136,6 +138,11 @@ TEST_F(BrowserClient, WebPopupsAreHandedToThePageWithTheirNames)
     EXPECT_TRUE(guidName.match(calls[3].toArray()[2].toString()).hasMatch());
     EXPECT_NE(calls[0].toArray()[2], calls[3].toArray()[2]);
     EXPECT_EQ(calls[4].toArray(), QJsonArray({"popup", "http://example.org/linked", "TVN_side"}));
+    // "_blank" names no window, whatever its case: such a popup gets a new GUID, as an unnamed one.
+    for (int i : {5, 6}) {
+        EXPECT_TRUE(guidName.match(calls[i].toArray()[2].toString()).hasMatch()) << Calls().toStdString();
+        EXPECT_NE(calls[i].toArray()[2], calls[0].toArray()[2]);
+    }
     EXPECT_TRUE(PopupWindows().isEmpty());
 }
 
