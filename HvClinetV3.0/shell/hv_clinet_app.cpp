@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
 #include <QWebEngineView>
 
 #include <filesystem>
@@ -70,6 +71,8 @@ void CHvClinetV20App::InitInstance()
 
     BeforeApplicationObject();
     m_application = std::make_unique<QApplication>(m_argc, m_argv);
+    // Every window of the client shows the program's icon, popup windows included.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/HvClinetV3.0.png")));
 
     if (m_commandLine.clearCache)
         ClearCacheFolder();
