@@ -193,21 +193,25 @@ TEST_F(BrowserClient, AlertShowsTheSystemBoxAndThePageGoesOnAfterOk)
     QtMessageBox boxes;
     Start({}, &boxes);
     QString caption, text;
+    Qt::TextFormat format = Qt::AutoText;
     QTimer presser;
     QObject::connect(&presser, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
                 caption = box->windowTitle();
                 text = box->text();
+                format = box->textFormat();
                 box->button(QMessageBox::Ok)->click();
             }
         }
     });
     presser.start(50);
-    RunJs(Page(), "alert('请先登录 <b>'); document.title = 'after alert';");
+    RunJs(Page(), "alert('请先登录 <b>粗</b> &amp; <img src=x>'); document.title = 'after alert';");
     EXPECT_TRUE(WaitUntil([&] { return Page()->title() == "after alert"; }));
     EXPECT_EQ(caption, QStringLiteral("系统提示"));
-    EXPECT_EQ(text, QStringLiteral("请先登录 <b>"));
+    // The page's text is shown as it is, never read as markup.
+    EXPECT_EQ(text, QStringLiteral("请先登录 <b>粗</b> &amp; <img src=x>"));
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST_F(BrowserClient, ConfirmIsTrueOnlyForOk)
