@@ -10,7 +10,7 @@
 #include <vector>
 
 // In their order: web security off, autoplay without gesture, the system's default printer, no
-// proxy, insecure content allowed, one renderer per site.
+// proxy, insecure content allowed, one renderer per site, the locale zh-CN.
 const std::vector<std::string>& BrowserSwitches();
 
 // `existing` (the text of QTWEBENGINE_CHROMIUM_FLAGS, possibly empty) followed by the switches.

@@ -102,6 +102,19 @@ TEST_F(BrowserClient, FramesNavigateAnywhere)
     EXPECT_EQ(CallsOf(Calls()), QJsonArray());
 }
 
+// Whatever the system's locale, pages see the interface's: the language, Intl's defaults and the
+// engine's own texts.
+TEST_F(BrowserClient, PagesRunInTheChineseLocale)
+{
+    Start();
+    EXPECT_EQ(RunJs(Page(), "navigator.language").toString(), "zh-CN");
+    EXPECT_EQ(RunJs(Page(), "new Intl.NumberFormat().resolvedOptions().locale").toString(), "zh-CN");
+    const QString message = RunJs(Page(), "(function () { const i = document.createElement('input'); "
+                                          "i.type = 'email'; i.value = 'x'; return i.validationMessage; })()")
+                                .toString();
+    EXPECT_TRUE(message.contains(QStringLiteral("电子邮件"))) << message.toStdString();
+}
+
 TEST_F(BrowserClient, TheWelcomePageIsReachedThroughTheCustomScheme)
 {
     Start();
