@@ -15,6 +15,7 @@
 #include "shell/hv_clinet_dlg.h"
 #include "shell/hv_delete_shell_item.h"
 #include "shell/hv_parent_watchdog.h"
+#include "shell/hv_qt_translations.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void CHvClinetV20App::InitInstance()
     m_application = std::make_unique<QApplication>(m_argc, m_argv);
     // Every window of the client shows the program's icon, popup windows included.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/HvClinetV3.0.png")));
+    InstallQtTranslations(*m_application);
 
     if (m_commandLine.clearCache)
         ClearCacheFolder();
