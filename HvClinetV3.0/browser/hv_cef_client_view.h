@@ -78,6 +78,7 @@ private:
     HvUiPackageInterceptor m_interceptor;
     HvUiPackageSchemeHandler m_packageScheme;
     QWebEngineScript m_popupNameScript;
+    QWebEngineScript m_workerScript;
     QPointer<HvCefClientPage> m_mainBrowser;
     QPointer<QWebEngineView> m_mainView;
     std::vector<QPointer<QWebEngineView>> m_popupWindows;
