@@ -48,6 +48,8 @@ MsgResult QtMessageBox::Show(const MessageBoxRequest& request)
                                                           : nullptr;
     QMessageBox box(ToQt(request.icon), QString::fromStdString(request.caption),
                     QString::fromStdString(request.text), ToQt(request.buttons), parent);
+    // Box texts are never markup: a page's alert or confirm text is shown exactly as the page gave it.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     if (request.owner == MsgOwner::TopMost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -44,6 +44,9 @@ constexpr KindName kKinds[] = {
     {"function", HvJsKind::Function},
 };
 
+// 2^53 - 1, JavaScript's Number.MAX_SAFE_INTEGER.
+constexpr double kMaxSafeInteger = 9007199254740991.0;
+
 bool IsIntegral(double value, double low, double high)
 {
     return std::isfinite(value) && std::floor(value) == value && value >= low && value <= high;
@@ -97,10 +100,21 @@ HvJsValue ReadValue(const QJsonValue& json, bool withProperties)
             }
         }
         break;
-    case HvJsKind::Function:
+    case HvJsKind::Function: {
+        // A nested function has no id. A given id must be one the binding can have issued: a positive
+        // integer that JavaScript counts exactly, so that it also converts to an integer safely.
+        const QJsonValue id = object.value(QLatin1String("id"));
+        if (id.isUndefined())
+            break;
+        if (!IsIntegral(id.toDouble(), 1.0, kMaxSafeInteger)) {
+            value = OtherValue();
+            break;
+        }
         value.frame = object.value(QLatin1String("f")).toString().toStdString();
-        value.callbackId = static_cast<std::int64_t>(object.value(QLatin1String("id")).toDouble());
+        value.frameOrigin = object.value(QLatin1String("o")).toString().toStdString();
+        value.callbackId = static_cast<std::int64_t>(id.toDouble());
         break;
+    }
     default:
         break;
     }

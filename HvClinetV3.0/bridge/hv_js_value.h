@@ -23,6 +23,7 @@ struct HvJsValue {
     std::vector<HvJsProperty> properties; // Object and Array: own enumerable properties, in the page's
                                         // order; filled for arguments only, not for nested objects
     std::string frame;                  // Function: the frame that registered it
+    std::string frameOrigin;            // Function: that frame's origin, as the frame gave it
     std::int64_t callbackId = 0;        // Function: its id there; 0 when not registered
 
     std::string StringValue() const;    // the text of a string, else empty text

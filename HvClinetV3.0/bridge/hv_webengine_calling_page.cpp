@@ -54,12 +54,15 @@ std::unique_ptr<IHvPageCallback> HvWebEngineCallingPage::KeepCallback(const HvJs
     if (!m_page || !function.IsFunction() || function.callbackId == 0)
         return nullptr;
     m_kept.push_back(function.callbackId);
-    return std::make_unique<HvWebEnginePageCallback>(m_page.data(), function.frame, function.callbackId);
+    return std::make_unique<HvWebEnginePageCallback>(m_page.data(), function.frame, function.frameOrigin,
+                                                     function.callbackId);
 }
 
-HvWebEnginePageCallback::HvWebEnginePageCallback(QWebEnginePage* page, std::string frame, std::int64_t id)
+HvWebEnginePageCallback::HvWebEnginePageCallback(QWebEnginePage* page, std::string frame, std::string frameOrigin,
+                                                 std::int64_t id)
     : m_page(page)
     , m_frame(std::move(frame))
+    , m_frameOrigin(std::move(frameOrigin))
     , m_id(id)
 {
 }
@@ -83,6 +86,7 @@ void HvWebEnginePageCallback::Run(QJsonObject call)
     if (!m_page)
         return;
     call.insert(QStringLiteral("frame"), QString::fromStdString(m_frame));
+    call.insert(QStringLiteral("origin"), QString::fromStdString(m_frameOrigin));
     call.insert(QStringLiteral("id"), static_cast<double>(m_id));
     m_page->runJavaScript(HvBridgeScript(QStringLiteral("run_callback.js"), QStringLiteral("HV_CALLBACK"), call),
                           QWebEngineScript::MainWorld);

@@ -1,7 +1,8 @@
 #pragma once
 // The calling page of a window function on Qt WebEngine: reloads, browser-side messages and page
 // functions kept for later calls. Kept functions run through a script in the page's main frame
-// that finds the registering frame (web security is off, so every frame is reachable).
+// that calls the registering frame directly when it shares the main frame's renderer, and posts it
+// a message addressed to the frame's origin when it is of another site.
 // GUI thread; the factory is owned by the program's bridge, each calling page by one call.
 
 #include <QPointer>
@@ -41,7 +42,7 @@ private:
 
 class HvWebEnginePageCallback final : public IHvPageCallback {
 public:
-    HvWebEnginePageCallback(QWebEnginePage* page, std::string frame, std::int64_t id);
+    HvWebEnginePageCallback(QWebEnginePage* page, std::string frame, std::string frameOrigin, std::int64_t id);
     ~HvWebEnginePageCallback() override;
     void Call(const QJsonArray& arguments) override;
 
@@ -50,6 +51,7 @@ private:
 
     QPointer<QWebEnginePage> m_page;
     std::string m_frame;
+    std::string m_frameOrigin;
     std::int64_t m_id;
     bool m_done = false;
 };

@@ -8,7 +8,11 @@ const std::vector<std::string>& BrowserSwitches()
         "--use-system-default-printer",
         "--no-proxy-server",
         "--allow-running-insecure-content",
-        "--disable-site-isolation-trials",
+        // Same-origin checks are off, so only separate renderers keep a document of one site from
+        // scripting, and calling native functions through, a document of another.
+        "--site-per-process",
+        // The interface's language, whatever the system's: built-in page texts and Intl defaults.
+        "--lang=zh-CN",
     };
     return switches;
 }

@@ -3,6 +3,8 @@
 #include "bridge/hv_prompt_handler.h"
 #include "browser/hv_cef_client_view.h"
 #include "browser/hv_file_dialog_save.h"
+#include "browser/hv_ui_package.h"
+#include "browser/hv_ui_package_urls.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -14,6 +16,8 @@ namespace {
 
 // Must match the marker in popup_names.js.
 const QString kPopupNameMarker = QStringLiteral("hv-popup-name:");
+// Must match the marker in ui_package_workers.js.
+const QString kUiPackageWorkerMarker = QStringLiteral("hv-ui-package-worker:");
 
 void AssertGuiThread()
 {
@@ -82,6 +86,10 @@ bool HvCefClientPage::javaScriptPrompt(const QUrl& securityOrigin, const QString
     if (message == kPopupNameMarker) {
         RecordPopupName(defaultValue);
         result->clear();
+        return true;
+    }
+    if (message == kUiPackageWorkerMarker) {
+        *result = m_client.UiPackage().Find(UiPackageKey(QUrl(defaultValue))) ? QStringLiteral("1") : QString();
         return true;
     }
     return QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);

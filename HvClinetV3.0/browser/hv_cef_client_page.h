@@ -3,7 +3,8 @@
 // only translates engine events into calls on the browser client HvCefClientView, which decides:
 // navigation requests, new-window requests, load ends, titles and the page's alert and confirm.
 // Each prompt() goes first to the process's native-call handler (the bridge), then to the popup
-// name record (popup_names.js), then to the engine's own dialog. Console output is swallowed.
+// name record (popup_names.js) and the UI package question of a starting worker
+// (ui_package_workers.js), then to the engine's own dialog. Console output is swallowed.
 //
 // GUI thread; owned by the QWebEngineView that shows it.
 

@@ -19,12 +19,14 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
 const char* const kWelcomeUrl = "virero://welcome";
 const QString kWelcomeResource = QStringLiteral(":/browser/welcome.html");
 const QString kPopupNameScriptResource = QStringLiteral(":/browser/popup_names.js");
+const QString kWorkerScriptResource = QStringLiteral(":/browser/ui_package_workers.js");
 // Size of a popup window whose page asks for none.
 constexpr QSize kDefaultPopupSize(1024, 768);
 
@@ -47,12 +49,15 @@ HvCefClientView::HvCefClientView(HvCefClientApp& app, IMessageBox& boxes, HvCefC
     profile->installUrlSchemeHandler(kUiPackageHttpScheme, &m_packageScheme);
     profile->installUrlSchemeHandler(kUiPackageHttpsScheme, &m_packageScheme);
 
-    m_popupNameScript.setName(QStringLiteral("hv-popup-names"));
-    m_popupNameScript.setSourceCode(ReadResource(kPopupNameScriptResource));
-    m_popupNameScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    m_popupNameScript.setWorldId(QWebEngineScript::MainWorld);
-    m_popupNameScript.setRunsOnSubFrames(true);
-    profile->scripts()->insert(m_popupNameScript);
+    for (auto [script, name, resource] : {std::tuple{&m_popupNameScript, "hv-popup-names", kPopupNameScriptResource},
+                                          std::tuple{&m_workerScript, "hv-ui-package-workers", kWorkerScriptResource}}) {
+        script->setName(QString::fromLatin1(name));
+        script->setSourceCode(ReadResource(resource));
+        script->setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script->setWorldId(QWebEngineScript::MainWorld);
+        script->setRunsOnSubFrames(true);
+        profile->scripts()->insert(*script);
+    }
     m_contextMenuScript = HvBrowserView::FrameScript();
     profile->scripts()->insert(m_contextMenuScript);
 
@@ -67,6 +72,7 @@ HvCefClientView::~HvCefClientView()
     if (QWebEngineProfile* profile = Profile()) {
         profile->scripts()->remove(m_popupNameScript);
         profile->scripts()->remove(m_contextMenuScript);
+        profile->scripts()->remove(m_workerScript);
         profile->removeUrlSchemeHandler(&m_packageScheme);
     }
 }

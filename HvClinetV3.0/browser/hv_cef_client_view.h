@@ -84,6 +84,7 @@ private:
     HvUiPackageSchemeHandler m_packageScheme;
     QWebEngineScript m_popupNameScript;
     QWebEngineScript m_contextMenuScript;
+    QWebEngineScript m_workerScript;
     QPointer<HvCefClientPage> m_mainBrowser;
     QPointer<QWebEnginePage> m_lastCreatedBrowser;
     QPointer<QWebEngineView> m_mainView;

@@ -27,7 +27,9 @@ bool OpensInPage(std::string_view targetUrl)
 
 std::string PopupName(std::string_view targetName)
 {
-    return targetName.empty() ? PopupNameFromGuid(NewGuidString()) : std::string(targetName);
+    // "_blank", in any case, asks for a new window without a name, as an empty name does.
+    const bool unnamed = targetName.empty() || (targetName.size() == 6 && StartsWithNoCase(targetName, "_blank"));
+    return unnamed ? PopupNameFromGuid(NewGuidString()) : std::string(targetName);
 }
 
 std::string PopupNameFromGuid(std::string_view bracedGuid)

@@ -19,7 +19,8 @@ std::string ClosePopupByUrlScript(std::string_view url);
 // with "http://" or "https://", whatever the case.
 bool OpensInPage(std::string_view targetUrl);
 
-// The name of a popup that opens in the page: the target name, or a new GUID text when it is empty.
+// The name of a popup that opens in the page: the target name, or a new GUID text when it names no
+// window (empty or "_blank" in any case).
 std::string PopupName(std::string_view targetName);
 // A GUID text "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in the popup form: no braces and the third
 // group in lower case ("%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X").

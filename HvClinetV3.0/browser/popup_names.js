@@ -29,6 +29,6 @@
         const link = event.target instanceof Element ? event.target.closest('a[href][target], area[href][target]') : null;
         if (!link || keywords.includes(link.target.toLowerCase()))
             return;
-        record(link.href, link.target.toLowerCase() === '_blank' ? '' : link.target);
+        record(link.href, link.target);
     }, true);
 })();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
 #include <QWebEngineView>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "shell/hv_client_assembly.h"
 #include "shell/hv_clinet_dlg.h"
 #include "shell/hv_delete_shell_item.h"
+#include "shell/hv_qt_translations.h"
 
 namespace {
 
@@ -79,6 +81,9 @@ void CHvClinetV20App::InitInstance()
 
     BeforeApplicationObject();
     m_application = std::make_unique<QApplication>(m_argc, m_argv);
+    // Every window of the client shows the program's icon, popup windows included.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/HvClinetV3.0.png")));
+    InstallQtTranslations(*m_application);
 
     if (m_commandLine.clearCache)
         ClearCacheFolder();

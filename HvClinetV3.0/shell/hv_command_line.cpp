@@ -43,19 +43,24 @@ void ParseFlag(std::string_view flag, HvCommandLine& line)
 
 HvCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
+    constexpr std::string_view newInstanceSwitch = "/NewInstance:";
     HvCommandLine line;
+    bool inNewInstanceUrl = false;
     for (const std::string& argument : arguments) {
         if (!line.text.empty())
             line.text += ' ';
         line.text += argument;
         if (!argument.empty() && (argument[0] == '/' || argument[0] == '-'))
             ParseFlag(std::string_view(argument).substr(1), line);
+        // The browser starts its sub-processes with the type as an argument of its own; the same
+        // text inside a page's URL does not make one.
+        inNewInstanceUrl = inNewInstanceUrl || argument.find(newInstanceSwitch) != std::string::npos;
+        if (!inNewInstanceUrl && argument.rfind("--type=", 0) == 0)
+            line.subProcess = true;
     }
 
     line.clearCache = line.text.find("/clearCache") != std::string::npos;
-    line.subProcess = line.text.find("--type=") != std::string::npos;
 
-    constexpr std::string_view newInstanceSwitch = "/NewInstance:";
     const std::string_view trimmed = Trimmed(line.text);
     const size_t at = trimmed.find(newInstanceSwitch);
     if (at != std::string_view::npos) {

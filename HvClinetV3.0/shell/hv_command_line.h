@@ -19,7 +19,8 @@ struct HvCommandLine {
     std::string text;
 
     bool clearCache = false;    // "/clearCache" anywhere, case-sensitive
-    bool subProcess = false;    // "--type=" anywhere, case-sensitive
+    bool subProcess = false;    // an argument that begins with "--type=" (case-sensitive), before
+                                // the new-instance URL
     bool newInstance = false;   // "/NewInstance:" anywhere in the trimmed text, case-sensitive
     std::string newInstanceUrl; // the trimmed text after that switch
 

@@ -56,7 +56,7 @@ TEST_F(BridgeGui, AChangedOrDeletedBindingStaysInItsOwnContext)
     EXPECT_EQ(EvalIn(page, "cross", "typeof clientApplicationName + typeof nativeAjax").toString(), "undefinednumber");
     EXPECT_EQ(EvalIn(page, "", "typeof clientApplicationName + typeof nativeAjax").toString(), "stringfunction");
     // The frame's next document gets a fresh binding.
-    EvalIn(page, "", "document.getElementById('cross').contentWindow.location.reload(); 0");
+    EvalIn(page, "cross", "location.reload(); 0");
     ASSERT_TRUE(WaitFor("loads.cross === 2"));
     EXPECT_EQ(EvalIn(page, "cross", "typeof clientApplicationName + typeof nativeAjax").toString(), "stringfunction");
 }
@@ -138,31 +138,105 @@ TEST_F(BridgeGui, CallsFromAnUntrustedFrameHaveNoEffect)
     EXPECT_EQ(EvalIn(page, "", "loads.same").toInt(), 1);
 }
 
+// The page's own frame, a frame of the same site in the same renderer, and a trusted frame of
+// another site, which runs in a renderer of its own.
 TEST_F(BridgeGui, AKeptFunctionRunsLaterInTheFrameThatGaveIt)
 {
-    EXPECT_EQ(CallIn(page, "cross",
-                     "nativeAjax('get', 'x', function (code, body) { received.push([code, body, this === window]); })"),
-              "undefined");
-    ASSERT_EQ(services.kept.size(), 1u);
-    ASSERT_TRUE(services.kept[0]);
-    services.kept[0]->Call(QJsonArray{0, QStringLiteral("body \"文\"")});
-    ASSERT_TRUE(WaitFor("received.length === 1", "cross"));
-    EXPECT_EQ(EvalIn(page, "cross", "JSON.stringify(received)").toString(), R"([[0,"body \"文\"",true]])");
-    // It runs once only.
-    services.kept[0]->Call(QJsonArray{1, QStringLiteral("again")});
-    QTest::qWait(200);
-    EXPECT_EQ(EvalIn(page, "cross", "received.length").toInt(), 1);
+    for (const QString& frame : {QString(), QStringLiteral("same"), QStringLiteral("cross")}) {
+        SCOPED_TRACE(frame.toStdString());
+        services.kept.clear();
+        EvalIn(page, frame, "window.received = []; 0");
+        EXPECT_EQ(CallIn(page, frame,
+                         "nativeAjax('get', 'x', function (code, body) { received.push([code, body, this === window]); })"),
+                  "undefined");
+        ASSERT_EQ(services.kept.size(), 1u);
+        ASSERT_TRUE(services.kept[0]);
+        services.kept[0]->Call(QJsonArray{0, QStringLiteral("body \"文\"")});
+        ASSERT_TRUE(WaitFor("received.length === 1", frame));
+        EXPECT_EQ(EvalIn(page, frame, "JSON.stringify(received)").toString(), R"([[0,"body \"文\"",true]])");
+        // It runs once only.
+        services.kept[0]->Call(QJsonArray{1, QStringLiteral("again")});
+        QTest::qWait(200);
+        EXPECT_EQ(EvalIn(page, frame, "received.length").toInt(), 1);
+    }
 }
 
 TEST_F(BridgeGui, AKeptFunctionOfADocumentThatWentAwayIsNotCalled)
 {
-    CallIn(page, "cross", "nativeAjax('u', function () { top.calledAfterReload = true; })");
-    ASSERT_EQ(services.kept.size(), 1u);
-    EvalIn(page, "", "document.getElementById('cross').contentWindow.location.reload(); 0");
-    ASSERT_TRUE(WaitFor("loads.cross === 2"));
-    services.kept[0]->Call(QJsonArray{0, QString()});
+    for (const QString& frame : {QStringLiteral("same"), QStringLiteral("cross")}) {
+        SCOPED_TRACE(frame.toStdString());
+        services.kept.clear();
+        CallIn(page, frame, "nativeAjax('u', function () { new Image().src = '/bridge/called-after-reload'; })");
+        ASSERT_EQ(services.kept.size(), 1u);
+        const int loads = EvalIn(page, "", "loads." + frame).toInt();
+        EvalIn(page, frame, "location.reload(); 0");
+        ASSERT_TRUE(WaitFor(QStringLiteral("loads.%1 === %2").arg(frame).arg(loads + 1)));
+        services.kept[0]->Call(QJsonArray{0, QString()});
+    }
     QTest::qWait(300);
-    EXPECT_EQ(EvalIn(page, "", "window.calledAfterReload === true").toBool(), false);
+    EXPECT_EQ(server.CountRequests("/bridge/called-after-reload"), 0u);
+}
+
+// The message that carries a callback to a frame of another site is taken only from the top window
+// and only for an id that the frame issued: another frame that learned the frame's token, or the top
+// page with an id never issued, runs nothing.
+TEST_F(BridgeGui, ACallbackMessageFromAnotherWindowOrForAnotherIdRunsNothing)
+{
+    CallIn(page, "cross", "nativeAjax('get', 'x', function (code) { received.push(code); })");
+    ASSERT_EQ(services.kept.size(), 1u);
+    const QString token = EvalIn(page, "cross", "__hvBridge.frame").toString();
+    ASSERT_FALSE(token.isEmpty());
+    const QString message = QStringLiteral("{ hvFrame: %1, id: %2, args: [7] }").arg(JsLiteral(token));
+    for (const QString& frame : {QStringLiteral("same"), QStringLiteral("evil")})
+        EvalIn(page, frame, "parent.frames.cross.postMessage(" + message.arg(1) + ", '*'); 0");
+    EvalIn(page, "", "frames.cross.postMessage(" + message.arg(2) + ", '*'); 0");
+    QTest::qWait(300);
+    EXPECT_EQ(EvalIn(page, "cross", "received.length").toInt(), 0);
+    // The kept callback itself still arrives.
+    services.kept[0]->Call(QJsonArray{5});
+    ASSERT_TRUE(WaitFor("received.length === 1", "cross"));
+    EXPECT_EQ(EvalIn(page, "cross", "received[0]").toInt(), 5);
+}
+
+// A frame of an untrusted site reaches no native function through the windows of trusted documents:
+// the top page, its parent, their frames, or a trusted frame it embeds itself. The engine keeps each
+// site in its own renderer, so every such attempt fails.
+TEST_F(BridgeGui, AnUntrustedFrameCannotCallThroughTheWindowsOfTrustedDocuments)
+{
+    EvalIn(page, "evil", QStringLiteral("const inner = document.createElement('iframe'); inner.id = 'inner'; "
+                                        "inner.name = 'inner'; inner.src = %1; document.body.appendChild(inner); 0")
+                             .arg(JsLiteral(QString::fromStdString(server.Origin() + "/bridge/frame.html?inner"))));
+    ASSERT_TRUE(WaitFor("loads.inner === 1"));
+    const QString forged = QStringLiteral("top.prompt(%1, %2)").arg(
+        JsLiteral(kHvBridgePromptMarker),
+        JsLiteral(QString::fromStdString(R"({"n":"setStorageValue","u":")" + server.Origin() +
+                                         R"(/bridge/main.html","a":[{"t":"string","v":"k"},{"t":"string","v":"v"}]})")));
+    const QStringList calls = {
+        "top.setStorageValue('k', 'v')",
+        "parent.nativeAjax('get', 'x', function () {})",
+        "top.exitApplication()",
+        "parent.print()",
+        forged,
+        "top.eval('showWindowMin()')",
+        "top.Function('return openBrowserInstance(\"x\")')()",
+        "top.frames.same.getCommandLineArguments()",
+        "parent.frames.cross.setStorageValue('k', 'v')",
+        "document.getElementById('inner').contentWindow.eval('setStorageValue(\"k\", \"v\")')",
+        "document.getElementById('inner').contentWindow.reloadPage()",
+    };
+    for (const QString& call : calls) {
+        SCOPED_TRACE(call.toStdString());
+        EXPECT_TRUE(CallIn(page, "evil", call).startsWith("exception:"));
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_TRUE(services.kept.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(processes.started.empty());
+    EXPECT_FALSE(processes.terminatedWith);
+    EXPECT_TRUE(mainWindow.calls.empty());
+    EXPECT_EQ(EvalIn(page, "", kLoadsScript).toString(),
+              R"([["cross",1],["evil",1],["inner",1],["q\"'</script><b>",1],["same",1]])");
 }
 
 } // namespace

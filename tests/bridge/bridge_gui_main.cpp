@@ -1,6 +1,6 @@
 // The main function of the bridge tests under Xvfb: the browser application object comes before the
-// QApplication, as in the program, with its switches (web security off, so frames reach each
-// other). A test host name is mapped to loopback so that the stand-in can serve a frame of an
+// QApplication, as in the program, with its switches (web security off, one renderer per site). A
+// test host name is mapped to loopback so that the stand-in can serve a frame of an
 // untrusted origin.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     QTemporaryDir cacheFolder;
     HvCefClientApp browserApp;
     QApplication application(argc, argv);
-    browserApp.InitializeBrowser(cacheFolder.path());
+    InstallFrameScripting(browserApp.InitializeBrowser(cacheFolder.path()));
     BridgeGui::browserApp = &browserApp;
     const int result = RUN_ALL_TESTS();
     browserApp.ShutdownBrowser();

@@ -15,7 +15,7 @@ TEST_F(BridgeGui, ReloadIframeReloadsOnlyTheNamedFrameAfterTheCallReturned)
 {
     const QString mark = EvalIn(page, "", "String(pageMark)").toString();
     // Right after the call nothing has happened yet: the message runs once the call has returned.
-    EXPECT_EQ(EvalIn(page, "cross", "reloadIframe('same'); top.loads.same").toInt(), 1);
+    EXPECT_EQ(EvalIn(page, "same", "reloadIframe('same'); top.loads.same").toInt(), 1);
     ASSERT_TRUE(WaitFor("loads.same === 2"));
     EXPECT_EQ(CallIn(page, "", "reloadIframe('q\"\\'</script><b>', 'extra')"), "undefined");
     ASSERT_TRUE(WaitFor("loads[\"q\\\"'</script><b>\"] === 2"));
@@ -111,7 +111,8 @@ TEST_F(BridgeGui, ReloadPageLoadsThePageAgainFromTheServer)
 {
     const size_t before = server.CountRequests("/bridge/main.html");
     const QString mark = EvalIn(page, "", "String(pageMark)").toString();
-    EXPECT_EQ(CallIn(page, "cross", "reloadPage()"), "undefined");
+    // Called from a frame, synchronously from the main frame: a frame's answer would be lost in the reload.
+    EXPECT_EQ(CallIn(page, "", "document.getElementById('same').contentWindow.reloadPage()"), "undefined");
     ASSERT_TRUE(WaitUntil([&] { return server.CountRequests("/bridge/main.html") == before + 1; }, 20000));
     EXPECT_TRUE(WaitFor(QStringLiteral("window.pageMark !== undefined && String(pageMark) !== %1 && "
                                        "Object.keys(loads).length === 4")

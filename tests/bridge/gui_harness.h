@@ -48,13 +48,12 @@ inline QVariant Eval(QWebEnginePage* page, const QString& script)
 // The frame loads the bridge page counted, by frame name, in name order.
 inline const char* kLoadsScript = "JSON.stringify(Object.keys(loads).sort().map(k => [k, loads[k]]))";
 
-// Runs `script` inside the iframe with id `frameId` (every frame is reachable: web security is off).
+// Runs `script` in the main frame, or inside the iframe with id `frameId`, also one of another site.
 inline QVariant EvalIn(QWebEnginePage* page, const QString& frameId, const QString& script)
 {
     if (frameId.isEmpty())
         return Eval(page, script);
-    return Eval(page, QStringLiteral("document.getElementById(%1).contentWindow.eval(%2)")
-                          .arg(JsLiteral(frameId), JsLiteral(script)));
+    return RunJsInFrame(page, frameId, script);
 }
 
 // Runs `call` (an expression) in a frame; answers "undefined", "string:<value>" or

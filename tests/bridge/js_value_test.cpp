@@ -41,6 +41,37 @@ TEST(BridgeCall, ReadsNameFrameAndTypedArguments)
     EXPECT_EQ(call->At(12).kind, HvJsKind::Other);
 }
 
+// A callback id the page made up is used only when it is one the binding could have issued.
+TEST(BridgeCall, AFunctionWithAnImpossibleCallbackIdIsNotAFunction)
+{
+    const struct {
+        const char* id;
+        bool function;
+        std::int64_t callbackId;
+    } cases[] = {
+        {"1", true, 1},
+        {"9007199254740991", true, 9007199254740991},
+        {"1e300", false, 0},
+        {"-1e300", false, 0},
+        {"9007199254740992", false, 0},
+        {"0", false, 0},
+        {"-3", false, 0},
+        {"2.5", false, 0},
+        {"\"7\"", false, 0},
+        {"null", false, 0},
+        {"true", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::optional<HvBridgeCall> call = ParseHvBridgeCall(
+            QString::fromUtf8(R"({"n":"nativeAjax","u":"","a":[{"t":"function","f":"fr","id":)") + c.id +
+            QStringLiteral("}]}"));
+        ASSERT_TRUE(call);
+        EXPECT_EQ(call->At(0).IsFunction(), c.function);
+        EXPECT_EQ(call->At(0).callbackId, c.callbackId);
+    }
+}
+
 TEST(BridgeCall, RefusesWhatIsNotACall)
 {
     for (const char* text : {"", "x", "[]", "{}", R"({"n":"a"})", R"({"a":[]})", R"({"n":1,"a":[]})",

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "bridge/hv_cef_client_v8_handler.h"
 #include "browser/ui_package_writer.h"
 #include "support/client_process.h"
 #include "browser/hv_ui_package_urls.h"
@@ -77,6 +78,109 @@ TEST(ProgramBridge, APageReadsTheCommandLineAndStartsASecondClientOnTheResolvedU
     EXPECT_TRUE(secondEnded);
     EXPECT_TRUE(first.Running()) << first.Stderr();
     EXPECT_EQ(first.Stderr().find("HV_BOX"), std::string::npos) << first.Stderr();
+}
+
+// What a stand-in recorded at `path`, query by query.
+std::vector<std::string> QueriesAt(const StandinServer& standin, const std::string& path)
+{
+    std::vector<std::string> queries;
+    for (const StandinRequest& request : standin.Requests())
+        if (request.path == path)
+            queries.push_back(request.query);
+    return queries;
+}
+
+void ServePage(StandinServer& standin, const std::string& path, const std::string& html)
+{
+    standin.Http().Get(path, [html](const httplib::Request&, httplib::Response& response) {
+        response.set_content(html, "text/html; charset=utf-8");
+    });
+}
+
+// The start page holds a frame of an untrusted host (another loopback address) and a trusted frame
+// of another site (localhost). The untrusted frame tries the native functions through the windows
+// of the top page and its parent, the one in the same way as the other: every try fails, nothing is
+// stored and the client keeps running. The trusted frame's request answers its callback there.
+TEST(ProgramBridge, AFrameOfAnotherSiteReachesNoFunctionThroughTrustedWindowsWhileATrustedOneGetsItsCallback)
+{
+    StandinServer standin(HV_PROGRAM_WWW);
+    StandinServer untrusted;
+    // Started first for its port, which the pages name; no request comes before the client starts.
+    ASSERT_TRUE(standin.Start(0));
+    ClientSandbox sandbox(standin);
+    const QUrl startUrl(QString::fromStdString(sandbox.StartUrl()));
+    const std::string port = std::to_string(startUrl.port(80));
+    const std::string token = "sites" + std::to_string(::getpid());
+
+    ServePage(standin, "/bridge/trusted-frame.html", R"(<!doctype html><script>
+        nativeAjax('GET', '/bridge/ajax-answer', function (code, body) {
+            new Image().src = '/bridge/report?token=)" + token + R"(&callback=' + code + ':' + body;
+        });
+    </script>)");
+    standin.Http().Get("/bridge/ajax-answer", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("answered", "text/plain");
+    });
+    const std::string marker = kHvBridgePromptMarker;
+    const std::string forgedStore = R"({"n":"setStorageValue","u":"http://127.0.0.1:)" + port +
+                                    R"(/kestrova/navigation_top.html","a":[{"t":"string","v":"k"},{"t":"string","v":"prompt"}]})";
+    ServePage(untrusted, "/attack.html", R"(<!doctype html><script>
+        const results = [];
+        function attempt(name, call) {
+            try {
+                call();
+                results.push(name + '=called');
+            } catch (e) {
+                results.push(name + '=failed');
+            }
+        }
+        attempt('top.setStorageValue', () => top.setStorageValue('k', 'top'));
+        attempt('parent.setStorageValue', () => parent.setStorageValue('k', 'parent'));
+        attempt('top.nativeAjax', () => top.nativeAjax('GET', 'http://127.0.0.1:)" + port + R"(/bridge/stolen', function () {}));
+        attempt('parent.prompt', () => parent.prompt(')" + marker + "', '" + forgedStore + R"('));
+        attempt('top.eval', () => top.eval(`setStorageValue('k', 'eval')`));
+        attempt('parent.Function', () => parent.Function(`setStorageValue('k', 'function')`)());
+        attempt('top.exitApplication', () => top.exitApplication());
+        const report = new XMLHttpRequest();
+        report.open('GET', '/attack/report?' + results.join('&'), false);
+        report.send();
+        top.postMessage('attack-done', '*');
+    </script>)");
+    ASSERT_TRUE(untrusted.Start(0, "127.0.0.2"));
+
+    const std::string probe = R"((function () {
+        function report(query) {
+            const request = new XMLHttpRequest();
+            request.open('GET', '/bridge/report?token=)" + token + R"(&' + query, false);
+            try { request.send(); } catch (e) {}
+        }
+        window.addEventListener('message', function (event) {
+            if (event.data === 'attack-done')
+                report('stored=' + encodeURIComponent(getStorageValue('k')));
+        });
+        document.addEventListener('DOMContentLoaded', function () {
+            for (const src of ['http://localhost:)" + port + R"(/bridge/trusted-frame.html',
+                               ')" + untrusted.Origin() + R"(/attack.html']) {
+                const frame = document.createElement('iframe');
+                frame.src = src;
+                document.body.appendChild(frame);
+            }
+        });
+    })();)";
+    std::ofstream(sandbox.Folder() / "extui.dat", std::ios::binary)
+        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl("probe.js"))), ".js", "", probe}});
+
+    ClientProcess client(sandbox, {}, "sites");
+    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "callback=0:answered&token=" + token); }))
+        << client.Stderr();
+    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "stored=&token=" + token); }))
+        << client.Stderr();
+    // The stand-in lists a query's parameters by name.
+    EXPECT_EQ(QueriesAt(untrusted, "/attack/report"),
+              std::vector<std::string>{"parent.Function=failed&parent.prompt=failed&parent.setStorageValue=failed&"
+                                       "top.eval=failed&top.exitApplication=failed&top.nativeAjax=failed&"
+                                       "top.setStorageValue=failed"});
+    EXPECT_EQ(standin.CountRequests("/bridge/stolen"), 0u);
+    EXPECT_TRUE(client.Running()) << client.Stderr();
 }
 
 } // namespace

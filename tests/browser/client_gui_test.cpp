@@ -17,6 +17,7 @@
 #include "client_fixture.h"
 #include "support/gui_support.h"
 #include "platform/qt_message_box.h"
+#include "standin/standin_server.h"
 
 namespace {
 
@@ -77,17 +78,40 @@ TEST_F(BrowserClient, NavigationToTheShownUrlIsRefusedSilentlyButAReloadIsAllowe
     EXPECT_EQ(CallsOf(Calls()), QJsonArray());
 }
 
+// Frames load from any origin. The page reaches into a frame of another origin of its own site (web
+// security is off), never into one of another site (each site has a renderer of its own).
 TEST_F(BrowserClient, FramesNavigateAnywhere)
 {
+    StandinServer otherPort;
+    ASSERT_TRUE(otherPort.Start());
     Start();
-    const QString crossOrigin = StandinUrl("/browser/other.html").replace("127.0.0.1", "localhost");
-    RunJs(Page(), "const f = document.createElement('iframe'); f.src = '" + crossOrigin +
-                      "'; document.body.appendChild(f);");
+    const QString sameSite = QString::fromStdString(otherPort.Origin()) + "/browser/other.html";
+    const QString otherSite = StandinUrl("/browser/other.html").replace("127.0.0.1", "localhost");
+    RunJs(Page(), "for (const src of [" + JsLiteral(sameSite) + ", " + JsLiteral(otherSite) +
+                      "]) { const f = document.createElement('iframe'); f.src = src; document.body.appendChild(f); }");
     EXPECT_TRUE(WaitUntil([&] { return RequestsFor("/browser/other.html") == 1u; }));
+    EXPECT_TRUE(WaitUntil([&] { return otherPort.CountRequests("/browser/other.html") == 1u; }));
     EXPECT_TRUE(WaitUntil([&] {
-        return RunJs(Page(), "document.querySelector('iframe').contentDocument.title").toString() == "Other page";
-    })) << "web security is off, so the page reaches into the cross-origin frame";
+        return RunJs(Page(), "document.querySelectorAll('iframe')[0].contentDocument.title").toString() == "Other page";
+    }));
+    // Until the other site's document commits, the frame holds the page's own empty document.
+    EXPECT_TRUE(WaitUntil([&] {
+        return RunJs(Page(), "document.querySelectorAll('iframe')[1].contentDocument === null").toBool();
+    }));
     EXPECT_EQ(CallsOf(Calls()), QJsonArray());
+}
+
+// Whatever the system's locale, pages see the interface's: the language, Intl's defaults and the
+// engine's own texts.
+TEST_F(BrowserClient, PagesRunInTheChineseLocale)
+{
+    Start();
+    EXPECT_EQ(RunJs(Page(), "navigator.language").toString(), "zh-CN");
+    EXPECT_EQ(RunJs(Page(), "new Intl.NumberFormat().resolvedOptions().locale").toString(), "zh-CN");
+    const QString message = RunJs(Page(), "(function () { const i = document.createElement('input'); "
+                                          "i.type = 'email'; i.value = 'x'; return i.validationMessage; })()")
+                                .toString();
+    EXPECT_TRUE(message.contains(QStringLiteral("电子邮件"))) << message.toStdString();
 }
 
 TEST_F(BrowserClient, TheWelcomePageIsReachedThroughTheCustomScheme)
@@ -111,8 +135,10 @@ TEST_F(BrowserClient, WebPopupsAreHandedToThePageWithTheirNames)
         link.target = 'side';
         document.body.appendChild(link);
         link.click();
+        window.open('http://example.org/blank', '_blank');
+        window.open('http://example.org/BLANK', '_BLANK');
     )");
-    ASSERT_TRUE(WaitUntil([&] { return CallsOf(Calls()).size() == 5; })) << Calls().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return CallsOf(Calls()).size() == 7; })) << Calls().toStdString();
     const QJsonArray calls = CallsOf(Calls());
     const QRegularExpression guidName("^TVN_[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
 
@@ -124,6 +150,11 @@ TEST_F(BrowserClient, WebPopupsAreHandedToThePageWithTheirNames)
     EXPECT_TRUE(guidName.match(calls[3].toArray()[2].toString()).hasMatch());
     EXPECT_NE(calls[0].toArray()[2], calls[3].toArray()[2]);
     EXPECT_EQ(calls[4].toArray(), QJsonArray({"popup", "http://example.org/linked", "TVN_side"}));
+    // "_blank" names no window, whatever its case: such a popup gets a new GUID, as an unnamed one.
+    for (int i : {5, 6}) {
+        EXPECT_TRUE(guidName.match(calls[i].toArray()[2].toString()).hasMatch()) << Calls().toStdString();
+        EXPECT_NE(calls[i].toArray()[2], calls[0].toArray()[2]);
+    }
     EXPECT_TRUE(PopupWindows().isEmpty());
 }
 
@@ -174,21 +205,25 @@ TEST_F(BrowserClient, AlertShowsTheSystemBoxAndThePageGoesOnAfterOk)
     QtMessageBox boxes;
     Start({}, &boxes);
     QString caption, text;
+    Qt::TextFormat format = Qt::AutoText;
     QTimer presser;
     QObject::connect(&presser, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
                 caption = box->windowTitle();
                 text = box->text();
+                format = box->textFormat();
                 box->button(QMessageBox::Ok)->click();
             }
         }
     });
     presser.start(50);
-    RunJs(Page(), "alert('请先登录 <b>'); document.title = 'after alert';");
+    RunJs(Page(), "alert('请先登录 <b>粗</b> &amp; <img src=x>'); document.title = 'after alert';");
     EXPECT_TRUE(WaitUntil([&] { return Page()->title() == "after alert"; }));
     EXPECT_EQ(caption, QStringLiteral("系统提示"));
-    EXPECT_EQ(text, QStringLiteral("请先登录 <b>"));
+    // The page's text is shown as it is, never read as markup.
+    EXPECT_EQ(text, QStringLiteral("请先登录 <b>粗</b> &amp; <img src=x>"));
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST_F(BrowserClient, ConfirmIsTrueOnlyForOk)

@@ -49,6 +49,11 @@ TEST(PopupName, IsTheTargetNameOrANewGuidText)
     const std::string first = PopupName("");
     EXPECT_TRUE(std::regex_match(first, shape)) << first;
     EXPECT_NE(PopupName(""), first);
+    // Names that ask for a window without a name.
+    for (const char* unnamed : {"_blank", "_BLANK", "_Blank"})
+        EXPECT_TRUE(std::regex_match(PopupName(unnamed), shape)) << unnamed;
+    EXPECT_EQ(PopupName("_blanks"), "_blanks");
+    EXPECT_EQ(PopupName("blank"), "blank");
 }
 
 struct RedirectCase {

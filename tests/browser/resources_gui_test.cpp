@@ -53,6 +53,28 @@ TEST_F(ClientResources, PackageHitsComeFromMemoryAndMissesFromTheNetwork)
     EXPECT_TRUE(WaitUntil([&] { return RequestsFor("/browser/ui/img/dot.png") == 1u; }));
 }
 
+// A worker's script must be of the page's origin; one the package holds still starts and runs, and
+// one it does not hold comes from the network as before.
+TEST_F(ClientResources, AWorkerScriptOfThePackageRuns)
+{
+    StartWithPackage("/browser/start.html",
+                     {{"/browser/ui/worker.js", ".js", "", "postMessage('from the package ' + typeof importScripts);"}});
+    RunJs(Page(), R"(window.workers = [];
+        for (const url of ['ui/worker.js', 'ui/missing-worker.js']) {
+            const worker = new Worker(url);
+            worker.onmessage = function (e) { workers.push(e.data); };
+            worker.onerror = function () { workers.push('error ' + url); };
+        }
+        window.isWorker = new Worker('ui/worker.js') instanceof Worker;)");
+    EXPECT_TRUE(WaitUntil([&] { return RunJs(Page(), "workers.length").toInt() == 2; }))
+        << RunJs(Page(), "JSON.stringify(workers)").toString().toStdString();
+    EXPECT_EQ(RunJs(Page(), "JSON.stringify(workers.sort())").toString(),
+              R"(["error ui/missing-worker.js","from the package function"])");
+    EXPECT_TRUE(RunJs(Page(), "isWorker").toBool());
+    EXPECT_EQ(RequestsFor("/browser/ui/worker.js"), 0u) << "the server never sees a package hit";
+    EXPECT_EQ(RequestsFor("/browser/ui/missing-worker.js"), 1u);
+}
+
 TEST_F(ClientResources, KeysAreTheEncodedUrlsAndALeadingByteOrderMarkIsLeftOut)
 {
     StartWithPackage("/browser/start.html",

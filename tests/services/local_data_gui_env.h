@@ -32,5 +32,3 @@ struct LocalDataEnvironment {
 LocalDataEnvironment& Env();
 void SetLocalDataEnvironment(LocalDataEnvironment* environment);
 
-// The value of `script` evaluated in the frame with id `frameId` of the page's main frame.
-QVariant RunJsInFrame(QWebEnginePage* page, const QString& frameId, const QString& script);

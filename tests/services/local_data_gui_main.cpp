@@ -30,12 +30,6 @@ void SetLocalDataEnvironment(LocalDataEnvironment* environment)
     g_environment = environment;
 }
 
-QVariant RunJsInFrame(QWebEnginePage* page, const QString& frameId, const QString& script)
-{
-    return RunJs(page, QStringLiteral("document.getElementById(%1).contentWindow.eval(%2)")
-                           .arg(JsLiteral(frameId), JsLiteral(script)));
-}
-
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -45,6 +39,7 @@ int main(int argc, char** argv)
     HvCefClientApp browserApp;
     QApplication application(argc, argv);
     QWebEngineProfile* profile = browserApp.InitializeBrowser(folder.filePath("HvCefCache"));
+    InstallFrameScripting(profile);
 
     StandinServer http, httpOtherPort, https(HV_STANDIN_WWW, StandinServer::Scheme::Https), untrusted;
     if (!http.Start(0) || !httpOtherPort.Start(0) || !https.Start(0) || !untrusted.Start(0, "127.0.0.2"))

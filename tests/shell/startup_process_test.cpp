@@ -49,6 +49,14 @@ TEST(Startup, NewInstanceBypassesTheLockAndAPlainStartSucceedsOnceTheFirstHasEnd
     EXPECT_EQ(plain.Stderr().find("HV_BOX"), std::string::npos) << plain.Stderr();
 }
 
+// A page's URL may hold the browser's sub-process switch; the start is still a client's.
+TEST(Startup, NewInstanceWithTheSubProcessSwitchInItsUrlShowsItsWindow)
+{
+    ClientSandbox sandbox;
+    ClientProcess extra(sandbox, {"/NewInstance:http://127.0.0.1:9/page?x=--type=renderer"}, "extra");
+    EXPECT_TRUE(WaitForWindow(extra.Pid(), "KestrovaV6.4", kSeconds)) << extra.Stderr();
+}
+
 TEST(Startup, ClearCacheEmptiesAndRecreatesTheCacheFolderThenTheClientStarts)
 {
     ClientSandbox sandbox;

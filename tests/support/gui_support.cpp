@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 #include <memory>
 
@@ -62,6 +65,51 @@ QVariant RunJs(QWebEnginePage* page, const QString& script)
     });
     WaitUntil([&] { return result->done; });
     return result->value;
+}
+
+void InstallFrameScripting(QWebEngineProfile* profile)
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("test-frame-scripting"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QStringLiteral(R"((function () {
+        const results = Object.create(null);
+        Object.defineProperty(window, '__testFrameResults', { value: results });
+        window.addEventListener('message', function (event) {
+            const data = event.data;
+            if (data === null || typeof data !== 'object')
+                return;
+            if (typeof data.testEval === 'number' && event.source === window.parent) {
+                let value;
+                try {
+                    value = (0, eval)(data.code);
+                } catch (e) {
+                    value = 'exception:' + e;
+                }
+                try {
+                    event.source.postMessage({ testResult: data.testEval, value: value }, '*');
+                } catch (e) {
+                    event.source.postMessage({ testResult: data.testEval, value: String(value) }, '*');
+                }
+            } else if (typeof data.testResult === 'number') {
+                results[data.testResult] = data.value;
+            }
+        });
+    })();)"));
+    profile->scripts()->insert(script);
+}
+
+QVariant RunJsInFrame(QWebEnginePage* page, const QString& frameId, const QString& script)
+{
+    static int lastRun = 0;
+    const QString run = QString::number(++lastRun);
+    RunJs(page, QStringLiteral("document.getElementById(%1).contentWindow.postMessage({ testEval: %2, code: %3 }, '*'); 0")
+                    .arg(JsLiteral(frameId), run, JsLiteral(script)));
+    if (!WaitUntil([&] { return RunJs(page, run + " in __testFrameResults").toBool(); }, 20000))
+        return QVariant();
+    return RunJs(page, "__testFrameResults[" + run + "]");
 }
 
 QString JsLiteral(const QString& text)

@@ -12,6 +12,7 @@
 
 class HvCefClientApp;
 class QWebEnginePage;
+class QWebEngineProfile;
 class StandinServer;
 
 // Set once by the test program's main function.
@@ -26,6 +27,14 @@ QString StandinUrl(const QString& path);
 bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000);
 // The value of `script` in the page's main frame (null when it does not come back).
 QVariant RunJs(QWebEnginePage* page, const QString& script);
+// Lets RunJsInFrame reach the frames of pages of `profile`, also those of other sites, which run in
+// another renderer and cannot be scripted from the main frame: every frame then runs the code its
+// parent posts to it and posts the value back.
+void InstallFrameScripting(QWebEngineProfile* profile);
+// The value of `script` in the frame of the iframe element with id `frameId` of the main frame, as
+// structured cloning gives it back; a thrown exception becomes "exception:<message>". Null when it
+// does not come back.
+QVariant RunJsInFrame(QWebEnginePage* page, const QString& frameId, const QString& script);
 // A JavaScript string literal of `text` (JSON), for test scripts.
 QString JsLiteral(const QString& text);
 

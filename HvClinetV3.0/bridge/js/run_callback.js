@@ -1,29 +1,50 @@
 // Runs a page function the bridge kept, in the frame that registered it, or lets that frame forget
-// it. Runs in the main frame; a frame that has since loaded another document is not found.
+// it. Runs in the main frame, which calls a frame of its own renderer directly; a frame it cannot
+// script (another site) gets the call as a message, which only documents of the registering
+// frame's origin receive and only the registering document takes. A frame that has since loaded
+// another document is not reached.
 (function (call) {
-    function find(w) {
+    const message = { hvFrame: call.frame, id: call.id, args: call.args, drop: call.drop === true };
+
+    function settle(bridge) {
+        if (call.drop === true)
+            bridge.drop(call.id);
+        else
+            bridge.invoke(call.id, call.args);
+    }
+
+    function post(w) {
         try {
-            if (w.__hvBridge && w.__hvBridge.frame === call.frame)
-                return w;
+            w.postMessage(message, call.origin);
         } catch (e) {
+            // An origin that cannot be addressed ("null"): such a frame is not reached.
+        }
+    }
+
+    function visit(w) {
+        let bridge;
+        let reachable = true;
+        try {
+            bridge = w.__hvBridge;
+        } catch (e) {
+            reachable = false;
+        }
+        if (!reachable)
+            post(w);
+        else if (bridge && bridge.frame === call.frame) {
+            settle(bridge);
+            return true;
         }
         let count = 0;
         try {
             count = w.length;
         } catch (e) {
         }
-        for (let i = 0; i < count; ++i) {
-            const found = find(w[i]);
-            if (found)
-                return found;
-        }
-        return null;
+        for (let i = 0; i < count; ++i)
+            if (visit(w[i]))
+                return true;
+        return false;
     }
-    const target = find(window);
-    if (!target)
-        return;
-    if (call.drop)
-        target.__hvBridge.drop(call.id);
-    else
-        target.__hvBridge.invoke(call.id, call.args);
+
+    visit(window);
 })(HV_CALLBACK);

@@ -1,7 +1,10 @@
 // Binds the client's three values and its native functions on this frame's window. Runs at
 // document creation in the page's own world, in every frame. A function sends its call, with the
 // kind of each argument, through prompt(); the client answers at once with JSON. Functions given
-// as arguments are kept here under an id until the client calls them or lets them go.
+// as arguments are kept here under an id until the client calls them or lets them go. The client
+// reaches a frame that the main frame cannot script (another site, in another renderer) with a
+// message from the top window; a frame takes such a message only from there, and only for its own
+// frame token and an id it issued.
 (function (config) {
     'use strict';
     const nativePrompt = window.prompt;
@@ -13,6 +16,8 @@
     const isInteger = Number.isInteger;
     const isFinite = Number.isFinite;
     const frame = Math.random().toString(36).slice(2) + Date.now().toString(36);
+    const topWindow = window.top;
+    const origin = String(window.location.origin);
     const callbacks = Object.create(null);
     let nextCallback = 1;
 
@@ -36,7 +41,7 @@
             const id = nextCallback++;
             callbacks[id] = { fn: value, self: self };
             registered[registered.length] = id;
-            return { t: 'function', f: frame, id: id };
+            return { t: 'function', f: frame, o: origin, id: id };
         }
         case 'object': {
             if (value === null)
@@ -88,20 +93,33 @@
         window[name] = bound;
     }
 
+    function invoke(id, args) {
+        const callback = callbacks[id];
+        if (!callback)
+            return;
+        delete callbacks[id];
+        apply(callback.fn, callback.self, args);
+    }
+
+    function drop(id) {
+        delete callbacks[id];
+    }
+
+    if (topWindow !== window) {
+        window.addEventListener('message', function (event) {
+            const data = event.data;
+            if (event.source !== topWindow || data === null || typeof data !== 'object' || data.hvFrame !== frame)
+                return;
+            event.stopImmediatePropagation();
+            if (data.drop === true)
+                drop(data.id);
+            else
+                invoke(data.id, isArray(data.args) ? data.args : []);
+        }, true);
+    }
+
     Object.defineProperty(window, '__hvBridge', {
-        value: Object.freeze({
-            frame: frame,
-            invoke: function (id, args) {
-                const callback = callbacks[id];
-                if (!callback)
-                    return;
-                delete callbacks[id];
-                apply(callback.fn, callback.self, args);
-            },
-            drop: function (id) {
-                delete callbacks[id];
-            },
-        }),
+        value: Object.freeze({ frame: frame, invoke: invoke, drop: drop }),
         enumerable: false,
         writable: false,
         configurable: false,
