@@ -275,15 +275,13 @@ TEST(Mp4FastStart, CopiesAcrossFileSystems)
 {
     // Between file systems the kernel will not copy file ranges; the copy goes through a buffer.
     std::error_code error;
-    if (!fs::is_directory("/dev/shm", error))
-        GTEST_SKIP() << "no /dev/shm here";
+    ASSERT_TRUE(fs::is_directory("/dev/shm", error)) << "the test needs the memory file system at /dev/shm";
     ScratchDir memory("/dev/shm");
     ScratchDir disk;
     struct stat memoryStat {}, diskStat {};
     ASSERT_EQ(::stat(memory.path().c_str(), &memoryStat), 0);
     ASSERT_EQ(::stat(disk.path().c_str(), &diskStat), 0);
-    if (memoryStat.st_dev == diskStat.st_dev)
-        GTEST_SKIP() << "/dev/shm and the temporary folder are one file system";
+    ASSERT_NE(memoryStat.st_dev, diskStat.st_dev) << "/dev/shm and the temporary folder must be two file systems";
     WriteFile(memory / "in.mp4", TheClips().indexAtEnd);
 
     ASSERT_EQ(Mp4FastStart((memory / "in.mp4").string(), (disk / "out.mp4").string()), kMp4FastStartWritten);
