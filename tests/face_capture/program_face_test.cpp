@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "../browser/ui_package_writer.h"
 #include "support/client_process.h"
@@ -47,11 +49,17 @@ std::string Shell(const std::string& command)
     return output;
 }
 
-std::string DialogWindow(pid_t pid)
+// The visible windows of `pid` with the dialog's title: more than one id can match while the
+// window is being mapped.
+std::vector<std::string> DialogWindows(pid_t pid)
 {
-    const std::string ids = Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^" +
-                                kDialogTitle + "$' 2>/dev/null");
-    return ids.substr(0, ids.find('\n'));
+    std::istringstream ids(Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^" +
+                                 kDialogTitle + "$' 2>/dev/null"));
+    std::vector<std::string> windows;
+    for (std::string id; std::getline(ids, id);)
+        if (!id.empty())
+            windows.push_back(id);
+    return windows;
 }
 
 // The mean red of the face preview on the screen, 0 to 1; -1 when it cannot be read.
@@ -101,10 +109,17 @@ TEST(ProgramFaceCapture, APageReceivesTheAcceptedFaceAsBase64Jpeg)
 
     ClientProcess client(sandbox, {}, "client");
     ::unsetenv("HV_TEST_FACE_VIDEO");
+    // The window that shows the red face, asked anew each time.
     std::string window;
-    ASSERT_TRUE(WaitUntil(kSeconds, [&] { return !(window = DialogWindow(client.Pid())).empty(); })) << client.Stderr();
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return FacePreviewRed(window) > 0.8; }))
-        << "the face preview shows the red square; mean red " << FacePreviewRed(window);
+    const auto faceShown = [&] {
+        for (const std::string& id : DialogWindows(client.Pid()))
+            if (FacePreviewRed(id) > 0.8) {
+                window = id;
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil(kSeconds, faceShown)) << "the face preview shows the red square\n" << client.Stderr();
 
     Shell("xdotool mousemove --window " + window + " " + std::to_string(kAcceptX) + " " + std::to_string(kAcceptY) +
         " click 1");
@@ -118,7 +133,7 @@ TEST(ProgramFaceCapture, APageReceivesTheAcceptedFaceAsBase64Jpeg)
     const cv::Mat jpeg = cv::imdecode(std::vector<unsigned char>(bytes.begin(), bytes.end()), cv::IMREAD_COLOR);
     ASSERT_FALSE(jpeg.empty());
     EXPECT_EQ(jpeg.size(), cv::Size(188, 156));
-    EXPECT_TRUE(DialogWindow(client.Pid()).empty()) << "the dialog has gone";
+    EXPECT_TRUE(DialogWindows(client.Pid()).empty()) << "the dialog has gone";
     EXPECT_TRUE(client.Running()) << client.Stderr();
     EXPECT_EQ(client.Stderr().find("HV_BOX"), std::string::npos) << client.Stderr();
 }

@@ -42,8 +42,9 @@ struct SeenBox {
     bool aboveDialog = false;
 };
 
-// Answers every box the dialog raises, once the window manager has stacked it, and notes whether it
-// lies above the dialog.
+// Answers every box the dialog raises, once the window manager has stacked it and the order has held
+// for a few looks (a busy window manager may restack a new window a moment after managing it), and
+// notes whether it lies above the dialog.
 class BoxWatcher {
 public:
     explicit BoxWatcher(QWidget& dialog) : m_dialog(dialog)
@@ -64,15 +65,29 @@ private:
             const auto at = [&](WId id) { return std::find(order.begin(), order.end(), id); };
             if (at(box->winId()) == order.end() || at(m_dialog.winId()) == order.end())
                 return; // not managed yet
-            m_seen.push_back({box->text().toStdString(), at(box->winId()) > at(m_dialog.winId())});
+            const bool above = at(box->winId()) > at(m_dialog.winId());
+            if (box != m_looking || above != m_lastAbove) {
+                m_looking = box;
+                m_lastAbove = above;
+                m_steadyLooks = 0;
+            }
+            if (++m_steadyLooks < kSteadyLooks)
+                return;
+            m_looking = nullptr;
+            m_seen.push_back({box->text().toStdString(), above});
             box->button(QMessageBox::Ok)->click();
             return;
         }
     }
 
+    static constexpr int kSteadyLooks = 6;
+
     QWidget& m_dialog;
     QTimer m_timer;
     std::vector<SeenBox> m_seen;
+    QMessageBox* m_looking = nullptr;
+    bool m_lastAbove = false;
+    int m_steadyLooks = 0;
 };
 
 class UploadDialogStacking : public testing::Test {
