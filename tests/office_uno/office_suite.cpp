@@ -1,0 +1,154 @@
+#include "office_suite.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include "office/uno/hv_uno_document.h"
+#include "office/uno/hv_uno_strings.h"
+
+using namespace css;
+using css::uno::Reference;
+
+namespace {
+
+class OfficeSuiteEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        HvOfficeStartOptions options;
+        options.program = HvFindOfficeProgram();
+        ASSERT_FALSE(options.program.empty()) << "the office suite is not installed";
+        options.profileFolder = m_folder.filePath("profile").toStdString();
+        options.pipeName = HvOfficePipeName(getuid(), getpid());
+        options.headless = true;
+        m_process = std::make_unique<HvOfficeProcess>(options);
+        std::string error;
+        ASSERT_TRUE(m_process->Desktop(error).is()) << error;
+    }
+
+    void TearDown() override
+    {
+        const pid_t pid = m_process ? m_process->StartedPid() : 0;
+        m_process.reset();
+        if (pid != 0 && kill(pid, 0) == 0)
+            kill(pid, SIGKILL);
+    }
+
+    HvOfficeProcess& Process() { return *m_process; }
+    std::string Folder() const { return m_folder.path().toStdString(); }
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<HvOfficeProcess> m_process;
+};
+
+OfficeSuiteEnvironment* g_environment = nullptr;
+
+} // namespace
+
+void AddOfficeSuiteEnvironment()
+{
+    g_environment = new OfficeSuiteEnvironment;
+    testing::AddGlobalTestEnvironment(g_environment);
+}
+
+HvOfficeProcess& SharedOffice()
+{
+    return g_environment->Process();
+}
+
+Reference<frame::XDesktop2> OfficeDesktop()
+{
+    std::string error;
+    Reference<frame::XDesktop2> desktop = SharedOffice().Desktop(error);
+    EXPECT_TRUE(desktop.is()) << error;
+    return desktop;
+}
+
+std::string TestFolder()
+{
+    return g_environment->Folder();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+std::string MakeDocument(const std::string& name, const std::string& text, const std::string& filter)
+{
+    const std::string source = TestFolder() + "/" + name + ".source.txt";
+    const std::string target = TestFolder() + "/" + name;
+    std::ofstream(source, std::ios::binary | std::ios::trunc) << text;
+    std::string error;
+    HvUnoOpenOptions options;
+    options.readOnly = true;
+    options.hidden = true;
+    auto document = HvUnoDocument::Open(OfficeDesktop(), source, options, error);
+    EXPECT_TRUE(document) << error;
+    if (!document)
+        return {};
+    const auto properties = HvProperties({HvProperty("FilterName", uno::Any(HvToOUString(filter)))});
+    Reference<frame::XStorable>(document->Model(), uno::UNO_QUERY_THROW)
+        ->storeToURL(HvFileUrl(target), properties);
+    EXPECT_TRUE(document->Close(error)) << error;
+    return target;
+}
+
+std::string DocumentText(const std::string& path)
+{
+    std::string error;
+    HvUnoOpenOptions options;
+    options.readOnly = true;
+    options.hidden = true;
+    auto document = HvUnoDocument::Open(OfficeDesktop(), path, options, error);
+    EXPECT_TRUE(document) << error;
+    if (!document)
+        return {};
+    Reference<text::XTextDocument> textDocument(document->Model(), uno::UNO_QUERY_THROW);
+    const std::string text = HvToUtf8(textDocument->getText()->getString());
+    document->Close(error);
+    return text;
+}
+
+std::string DocumentFilter(const std::string& path)
+{
+    std::string error;
+    HvUnoOpenOptions options;
+    options.readOnly = true;
+    options.hidden = true;
+    auto document = HvUnoDocument::Open(OfficeDesktop(), path, options, error);
+    EXPECT_TRUE(document) << error;
+    if (!document)
+        return {};
+    std::string filter;
+    for (const beans::PropertyValue& arg : document->Model()->getArgs()) {
+        rtl::OUString name;
+        if (arg.Name == "FilterName" && (arg.Value >>= name))
+            filter = HvToUtf8(name);
+    }
+    document->Close(error);
+    return filter;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The office suite shared by every test of one test program: started headless with a private
+// profile in a temporary folder when the program starts, ended (by its process id if it will not end)
+// when the program ends. Plus small helpers that make and read documents with the suite itself.
+
+#include <functional>
+#include <string>
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+
+#include "office/uno/hv_office_process.h"
+
+// Registers the shared suite as a GoogleTest environment; call from main before RUN_ALL_TESTS.
+void AddOfficeSuiteEnvironment();
+
+HvOfficeProcess& SharedOffice();
+// The shared suite's desktop (started again if it ended); fails the test when it cannot be had.
+css::uno::Reference<css::frame::XDesktop2> OfficeDesktop();
+// A folder of this test program, removed with it.
+std::string TestFolder();
+
+// Runs the GUI thread's queued calls until `done` holds or `timeoutMs` passed; returns `done()`.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+
+// Writes `text` (lines separated by '\n') as a plain text file and has the suite convert it with the
+// export filter `filter` (e.g. "MS Word 97") to `<TestFolder>/<name>`; returns the path.
+std::string MakeDocument(const std::string& name, const std::string& text, const std::string& filter);
+// The text of a text document as the suite reads it.
+std::string DocumentText(const std::string& path);
+// The import filter the suite detects for the file.
+std::string DocumentFilter(const std::string& path);
