@@ -14,7 +14,6 @@
 #include <QThread>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -110,9 +109,7 @@ std::string MakeDocument(const std::string& name, const std::string& text, const
     EXPECT_TRUE(document) << error;
     if (!document)
         return {};
-    const auto properties = HvProperties({HvProperty("FilterName", uno::Any(HvToOUString(filter)))});
-    Reference<frame::XStorable>(document->Model(), uno::UNO_QUERY_THROW)
-        ->storeToURL(HvFileUrl(target), properties);
+    EXPECT_TRUE(document->StoreCopy(target, error, filter)) << error;
     EXPECT_TRUE(document->Close(error)) << error;
     return target;
 }

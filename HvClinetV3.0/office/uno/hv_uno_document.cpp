@@ -154,7 +154,7 @@ bool HvUnoDocument::StoreAs(const std::string& path, std::string& error)
     }
 }
 
-bool HvUnoDocument::StoreCopy(const std::string& path, std::string& error)
+bool HvUnoDocument::StoreCopy(const std::string& path, std::string& error, const std::string& filter)
 {
     const rtl::OUString url = HvFileUrl(path);
     if (url.isEmpty()) {
@@ -163,7 +163,10 @@ bool HvUnoDocument::StoreCopy(const std::string& path, std::string& error)
     }
     try {
         const auto own = OwnSave();
-        Reference<frame::XStorable>(m_model, uno::UNO_QUERY_THROW)->storeToURL(url, FormatOfDocument());
+        const Sequence<beans::PropertyValue> format =
+            filter.empty() ? FormatOfDocument()
+                           : HvProperties({HvProperty("FilterName", uno::Any(HvToOUString(filter)))});
+        Reference<frame::XStorable>(m_model, uno::UNO_QUERY_THROW)->storeToURL(url, format);
         return true;
     } catch (...) {
         error = HvCurrentUnoError();

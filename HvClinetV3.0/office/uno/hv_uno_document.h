@@ -48,8 +48,9 @@ public:
     bool Store(std::string& error);
     // Saves under `path` in the document's format; the document then belongs to `path`.
     bool StoreAs(const std::string& path, std::string& error);
-    // Writes a copy to `path` in the document's format; the document stays where it is.
-    bool StoreCopy(const std::string& path, std::string& error);
+    // Writes a copy to `path` in the document's format (or with the export filter `filter`); the
+    // document stays where it is.
+    bool StoreCopy(const std::string& path, std::string& error, const std::string& filter = {});
     // Prints one copy on the suite's default printer and returns when the job is handed over.
     bool Print(std::string& error);
     // Closes the document without saving (ends interception and watch first).
