@@ -27,6 +27,8 @@ namespace {
 
 class OfficeSuiteEnvironment : public testing::Environment {
 public:
+    explicit OfficeSuiteEnvironment(bool headless) : m_headless(headless) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
@@ -35,7 +37,7 @@ public:
         ASSERT_FALSE(options.program.empty()) << "the office suite is not installed";
         options.profileFolder = m_folder.filePath("profile").toStdString();
         options.pipeName = HvOfficePipeName(getuid(), getpid());
-        options.headless = true;
+        options.headless = m_headless;
         m_process = std::make_unique<HvOfficeProcess>(options);
         std::string error;
         ASSERT_TRUE(m_process->Desktop(error).is()) << error;
@@ -53,6 +55,7 @@ public:
     std::string Folder() const { return m_folder.path().toStdString(); }
 
 private:
+    bool m_headless;
     QTemporaryDir m_folder;
     std::unique_ptr<HvOfficeProcess> m_process;
 };
@@ -61,9 +64,9 @@ OfficeSuiteEnvironment* g_environment = nullptr;
 
 } // namespace
 
-void AddOfficeSuiteEnvironment()
+void AddOfficeSuiteEnvironment(bool headless)
 {
-    g_environment = new OfficeSuiteEnvironment;
+    g_environment = new OfficeSuiteEnvironment(headless);
     testing::AddGlobalTestEnvironment(g_environment);
 }
 

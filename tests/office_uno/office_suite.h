@@ -1,7 +1,7 @@
 #pragma once
-// The office suite shared by every test of one test program: started headless with a private
-// profile in a temporary folder when the program starts, ended (by its process id if it will not end)
-// when the program ends. Plus small helpers that make and read documents with the suite itself.
+// The office suite shared by every test of one test program: started (headless unless asked) with
+// a private profile in a temporary folder when the program starts, ended (by its process id if it
+// will not end) when the program ends. Plus small helpers that make and read documents with the suite itself.
 
 #include <functional>
 #include <string>
@@ -11,7 +11,8 @@
 #include "office/uno/hv_office_process.h"
 
 // Registers the shared suite as a GoogleTest environment; call from main before RUN_ALL_TESTS.
-void AddOfficeSuiteEnvironment();
+// A suite that is not headless shows its windows on the test's display.
+void AddOfficeSuiteEnvironment(bool headless = true);
 
 HvOfficeProcess& SharedOffice();
 // The shared suite's desktop (started again if it ended); fails the test when it cannot be had.
