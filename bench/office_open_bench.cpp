@@ -118,21 +118,29 @@ void CloseAll(HvOfficeProcess& suite)
     WaitForWindow(false);
 }
 
+// Seconds from the call to the document's window on the screen, through the client's layer (the
+// suite started first when it is not running); the document is closed again afterwards.
+bool TimeClientOpen(benchmark::State& state, HvOfficeProcess& suite)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    auto document = HvUnoDocument::Open(suite.Desktop(error), g_document, {true, false}, error);
+    if (!document || !WaitForWindow(true)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return false;
+    }
+    state.SetIterationTime(Seconds(start));
+    document->Close(error);
+    WaitForWindow(false);
+    return true;
+}
+
 void BM_ClientOpenCold(benchmark::State& state)
 {
     for (auto _ : state) {
         HvOfficeProcess suite(Options(FreshProfile(), "hvbench_cold_" + std::to_string(g_profiles)));
-        const auto start = std::chrono::steady_clock::now();
-        std::string error;
-        auto document = HvUnoDocument::Open(suite.Desktop(error), g_document, {true, false}, error);
-        if (!document || !WaitForWindow(true)) {
-            state.SkipWithError(("no window: " + error).c_str());
+        if (!TimeClientOpen(state, suite))
             break;
-        }
-        state.SetIterationTime(Seconds(start));
-        document->Close(error);
-        suite.Shutdown();
-        WaitForWindow(false);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -164,15 +172,8 @@ void BM_ClientOpenWarm(benchmark::State& state)
     std::string error;
     suite.Desktop(error);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto document = HvUnoDocument::Open(suite.Desktop(error), g_document, {true, false}, error);
-        if (!document || !WaitForWindow(true)) {
-            state.SkipWithError(("no window: " + error).c_str());
+        if (!TimeClientOpen(state, suite))
             break;
-        }
-        state.SetIterationTime(Seconds(start));
-        document->Close(error);
-        WaitForWindow(false);
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <com/sun/star/text/XTextDocument.hpp>
 
@@ -15,29 +13,11 @@ using namespace css;
 
 namespace {
 
-std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly)
-{
-    HvUnoOpenOptions options;
-    options.hidden = true;
-    options.readOnly = readOnly;
-    std::string error;
-    auto document = HvUnoDocument::Open(OfficeDesktop(), path, options, error);
-    EXPECT_TRUE(document) << error;
-    return document;
-}
-
 void AppendText(HvUnoDocument& document, const std::string& text)
 {
     uno::Reference<css::text::XTextDocument> textDocument(document.Model(), uno::UNO_QUERY_THROW);
     const uno::Reference<css::text::XText> body = textDocument->getText();
     body->insertString(body->getEnd(), HvToOUString(text), false);
-}
-
-std::string Bytes(const std::string& path)
-{
-    std::stringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    return bytes.str();
 }
 
 } // namespace
@@ -65,7 +45,7 @@ TEST(UnoDocument, EditStoredInPlaceKeepsTheFormat)
 TEST(UnoDocument, CopyLeavesTheDocumentWhereItIs)
 {
     const std::string path = MakeDocument("copy.doc", "original\n", "MS Word 97");
-    const std::string before = Bytes(path);
+    const std::string before = FileBytes(path);
     auto document = OpenHidden(path, false);
     ASSERT_TRUE(document);
     AppendText(*document, " changed");
@@ -74,7 +54,7 @@ TEST(UnoDocument, CopyLeavesTheDocumentWhereItIs)
     ASSERT_TRUE(document->StoreCopy(copy, error)) << error;
     EXPECT_EQ(document->Path(), path);
     ASSERT_TRUE(document->Close(error)) << error;
-    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(FileBytes(path), before);
     EXPECT_NE(DocumentText(copy).find("original changed"), std::string::npos);
     EXPECT_EQ(DocumentFilter(copy), "MS Word 97");
 }

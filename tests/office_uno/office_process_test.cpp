@@ -11,18 +11,6 @@
 #include "office/uno/hv_uno_document.h"
 #include "office_suite.h"
 
-namespace {
-
-HvUnoOpenOptions Hidden(bool readOnly)
-{
-    HvUnoOpenOptions options;
-    options.hidden = true;
-    options.readOnly = readOnly;
-    return options;
-}
-
-} // namespace
-
 TEST(OfficeProcess, ConnectedSuiteIsReusedNotStartedAgain)
 {
     OfficeDesktop();
@@ -39,8 +27,8 @@ TEST(OfficeProcess, KilledSuiteIsNoticedAndStartedAgainOnTheNextCall)
 {
     const std::string path = MakeDocument("killed.doc", "before the crash\n", "MS Word 97");
     std::string error;
-    auto document = HvUnoDocument::Open(OfficeDesktop(), path, Hidden(false), error);
-    ASSERT_TRUE(document) << error;
+    auto document = OpenHidden(path, false);
+    ASSERT_TRUE(document);
 
     int ended = 0;
     SharedOffice().SetEndedHandler([&] { ++ended; });
@@ -54,11 +42,27 @@ TEST(OfficeProcess, KilledSuiteIsNoticedAndStartedAgainOnTheNextCall)
     EXPECT_FALSE(error.empty());
     document.reset();
 
-    auto again = HvUnoDocument::Open(OfficeDesktop(), path, Hidden(true), error);
-    ASSERT_TRUE(again) << error;
+    auto again = OpenHidden(path, true);
+    ASSERT_TRUE(again);
     EXPECT_NE(SharedOffice().StartedPid(), old);
     EXPECT_EQ(kill(SharedOffice().StartedPid(), 0), 0);
     EXPECT_TRUE(again->Close(error)) << error;
+    SharedOffice().SetEndedHandler(nullptr);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(OfficeProcess, SuiteEndedByItsUserIsNoticedAndStartedAgain)
+{
+    int ended = 0;
+    SharedOffice().SetEndedHandler([&] { ++ended; });
+    const pid_t old = SharedOffice().StartedPid();
+    // As when the user quits the suite from its own window.
+    EXPECT_TRUE(OfficeDesktop()->terminate());
+    EXPECT_TRUE(WaitUntil([&] { return ended == 1 && SharedOffice().StartedPid() == 0; }, 10000));
+    EXPECT_FALSE(SharedOffice().IsConnected());
+    EXPECT_TRUE(OfficeDesktop().is());
+    EXPECT_NE(SharedOffice().StartedPid(), old);
+    EXPECT_NE(SharedOffice().StartedPid(), 0);
     SharedOffice().SetEndedHandler(nullptr);
     EXPECT_EQ(ended, 1);
 }

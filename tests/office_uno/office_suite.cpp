@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -99,34 +100,44 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
+std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly)
+{
+    HvUnoOpenOptions options;
+    options.hidden = true;
+    options.readOnly = readOnly;
+    std::string error;
+    auto document = HvUnoDocument::Open(OfficeDesktop(), path, options, error);
+    EXPECT_TRUE(document) << error;
+    return document;
+}
+
 std::string MakeDocument(const std::string& name, const std::string& text, const std::string& filter)
 {
     const std::string source = TestFolder() + "/" + name + ".source.txt";
     const std::string target = TestFolder() + "/" + name;
     std::ofstream(source, std::ios::binary | std::ios::trunc) << text;
-    std::string error;
-    HvUnoOpenOptions options;
-    options.readOnly = true;
-    options.hidden = true;
-    auto document = HvUnoDocument::Open(OfficeDesktop(), source, options, error);
-    EXPECT_TRUE(document) << error;
+    auto document = OpenHidden(source, true);
     if (!document)
         return {};
+    std::string error;
     EXPECT_TRUE(document->StoreCopy(target, error, filter)) << error;
     EXPECT_TRUE(document->Close(error)) << error;
     return target;
 }
 
+std::string FileBytes(const std::string& path)
+{
+    std::stringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    return bytes.str();
+}
+
 std::string DocumentText(const std::string& path)
 {
-    std::string error;
-    HvUnoOpenOptions options;
-    options.readOnly = true;
-    options.hidden = true;
-    auto document = HvUnoDocument::Open(OfficeDesktop(), path, options, error);
-    EXPECT_TRUE(document) << error;
+    auto document = OpenHidden(path, true);
     if (!document)
         return {};
+    std::string error;
     Reference<text::XTextDocument> textDocument(document->Model(), uno::UNO_QUERY_THROW);
     const std::string text = HvToUtf8(textDocument->getText()->getString());
     document->Close(error);
@@ -135,14 +146,10 @@ std::string DocumentText(const std::string& path)
 
 std::string DocumentFilter(const std::string& path)
 {
-    std::string error;
-    HvUnoOpenOptions options;
-    options.readOnly = true;
-    options.hidden = true;
-    auto document = HvUnoDocument::Open(OfficeDesktop(), path, options, error);
-    EXPECT_TRUE(document) << error;
+    auto document = OpenHidden(path, true);
     if (!document)
         return {};
+    std::string error;
     std::string filter;
     for (const beans::PropertyValue& arg : document->Model()->getArgs()) {
         rtl::OUString name;

@@ -4,11 +4,13 @@
 // will not end) when the program ends. Plus small helpers that make and read documents with the suite itself.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <com/sun/star/frame/XDesktop2.hpp>
 
 #include "office/uno/hv_office_process.h"
+#include "office/uno/hv_uno_document.h"
 
 // Registers the shared suite as a GoogleTest environment; call from main before RUN_ALL_TESTS.
 // A suite that is not headless shows its windows on the test's display.
@@ -23,9 +25,13 @@ std::string TestFolder();
 // Runs the GUI thread's queued calls until `done` holds or `timeoutMs` passed; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
+// Opens a document without a window; fails the test when the suite cannot open it.
+std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly);
 // Writes `text` (lines separated by '\n') as a plain text file and has the suite convert it with the
 // export filter `filter` (e.g. "MS Word 97") to `<TestFolder>/<name>`; returns the path.
 std::string MakeDocument(const std::string& name, const std::string& text, const std::string& filter);
+// The file's bytes (empty when it cannot be read).
+std::string FileBytes(const std::string& path);
 // The text of a text document as the suite reads it.
 std::string DocumentText(const std::string& path);
 // The import filter the suite detects for the file.

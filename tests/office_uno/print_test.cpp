@@ -43,12 +43,9 @@ std::string SpooledText(int jobId)
 TEST(UnoPrinting, PrintedDocumentIsAJobWithItsText)
 {
     const std::string path = MakeDocument("printed.doc", "Printed by the suite 4711\n", "MS Word 97");
-    HvUnoOpenOptions options;
-    options.hidden = true;
-    options.readOnly = true;
+    auto document = OpenHidden(path, true);
+    ASSERT_TRUE(document);
     std::string error;
-    auto document = HvUnoDocument::Open(OfficeDesktop(), path, options, error);
-    ASSERT_TRUE(document) << error;
 
     const std::vector<int> before = JobIds();
     ASSERT_TRUE(document->Print(error)) << error;

@@ -2,8 +2,6 @@
 // handler instead of the suite, forwarding it saves, and saves past the commands are reported once.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -19,13 +17,6 @@ using namespace css;
 using css::uno::Reference;
 
 namespace {
-
-std::string Bytes(const std::string& path)
-{
-    std::stringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    return bytes.str();
-}
 
 // Dispatches a command on the frame the way the suite's menu or keyboard does.
 void DispatchOnFrame(HvUnoDocument& document, const char* command)
@@ -49,12 +40,10 @@ protected:
     void OpenEdited(const std::string& name)
     {
         m_path = MakeDocument(name, "saved text\n", "MS Word 97");
-        m_before = Bytes(m_path);
-        HvUnoOpenOptions options;
-        options.hidden = true;
+        m_before = FileBytes(m_path);
+        m_document = OpenHidden(m_path, false);
+        ASSERT_TRUE(m_document);
         std::string error;
-        m_document = HvUnoDocument::Open(OfficeDesktop(), m_path, options, error);
-        ASSERT_TRUE(m_document) << error;
         ASSERT_TRUE(m_document->InterceptSaves([this](const HvUnoSaveRequest& r) { m_requests.push_back(r); }, error))
             << error;
         ASSERT_TRUE(m_document->WatchSaveDone([this](HvUnoSaveDone done) { m_done.push_back(done); }, error))
@@ -86,13 +75,13 @@ TEST_F(SaveInterception, SaveCommandReachesTheHandlerNotTheSuiteAndForwardingSav
     DispatchOnFrame(*m_document, ".uno:Save");
     ASSERT_TRUE(WaitUntil([&] { return m_requests.size() == 1; }, 10000));
     EXPECT_EQ(m_requests[0].command, HvUnoSaveCommand::Save);
-    EXPECT_EQ(Bytes(m_path), m_before);
+    EXPECT_EQ(FileBytes(m_path), m_before);
     EXPECT_TRUE(Modified(*m_document));
 
     std::string error;
     ASSERT_TRUE(m_document->ForwardSave(m_requests[0], error)) << error;
     EXPECT_FALSE(Modified(*m_document));
-    EXPECT_NE(Bytes(m_path), m_before);
+    EXPECT_NE(FileBytes(m_path), m_before);
     WaitUntil([] { return false; }, 300);
     EXPECT_TRUE(m_done.empty()) << "our own save reported as a bypassing one";
     EXPECT_EQ(m_requests.size(), 1u);
@@ -107,7 +96,7 @@ TEST_F(SaveInterception, SaveAsCommandIsTakenToo)
     DispatchOnFrame(*m_document, ".uno:SaveAs");
     ASSERT_TRUE(WaitUntil([&] { return m_requests.size() == 1; }, 10000));
     EXPECT_EQ(m_requests[0].command, HvUnoSaveCommand::SaveAs);
-    EXPECT_EQ(Bytes(m_path), m_before);
+    EXPECT_EQ(FileBytes(m_path), m_before);
 }
 
 TEST_F(SaveInterception, SavesPastTheCommandsAreReportedOnceAndOwnSavesNot)

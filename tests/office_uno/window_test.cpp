@@ -2,8 +2,6 @@
 // found on the display by the file name in its title, and Ctrl+S pressed in it intercepted.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include <QProcess>
 
@@ -17,13 +15,6 @@
 using namespace css;
 
 namespace {
-
-std::string Bytes(const std::string& path)
-{
-    std::stringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    return bytes.str();
-}
 
 // Whether the display shows a window whose title contains `name`.
 bool OnDisplay(const std::string& name)
@@ -78,7 +69,7 @@ TEST(UnoDocumentWindow, VisibleOpenShowsTheWindowAtOnce)
 TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself)
 {
     const std::string path = MakeDocument("pkmKEY9.doc", "typed\n", "MS Word 97");
-    const std::string before = Bytes(path);
+    const std::string before = FileBytes(path);
     std::string error;
     auto document = HvUnoDocument::Open(OfficeDesktop(), path, HvUnoOpenOptions{}, error);
     ASSERT_TRUE(document) << error;
@@ -93,7 +84,7 @@ TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself
     ASSERT_TRUE(document->InterceptSaves(
                     [&](const HvUnoSaveRequest& request) {
                         ++saves;
-                        bytesSeenByHandler = Bytes(path);
+                        bytesSeenByHandler = FileBytes(path);
                         std::string forwardError;
                         forwarded = document->ForwardSave(request, forwardError);
                     },

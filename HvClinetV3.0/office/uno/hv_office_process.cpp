@@ -47,7 +47,8 @@ std::int64_t NowMs()
 } // namespace
 
 // Notified by the suite (desktop termination) and by the bridge (connection lost), on bridge threads.
-struct HvOfficeProcess::Watch : public cppu::WeakImplHelper1<frame::XTerminateListener> {
+class HvOfficeProcess::Watch : public cppu::WeakImplHelper1<frame::XTerminateListener> {
+public:
     Watch(std::shared_ptr<std::atomic<bool>> ended, std::shared_ptr<std::atomic<bool>> quiet,
           HvUnoGuiRelay::Poster poster, std::function<void()> onEnded)
         : m_ended(std::move(ended)), m_quiet(std::move(quiet)), m_poster(std::move(poster)),
@@ -59,7 +60,7 @@ struct HvOfficeProcess::Watch : public cppu::WeakImplHelper1<frame::XTerminateLi
     void SAL_CALL notifyTermination(const lang::EventObject&) override { Ended(); }
     void SAL_CALL disposing(const lang::EventObject&) override { Ended(); }
 
-private:
+    // Reported once, unless the end was asked for.
     void Ended()
     {
         if (m_ended->exchange(true) || m_quiet->load())
@@ -67,6 +68,7 @@ private:
         m_poster.Post(m_onEnded);
     }
 
+private:
     std::shared_ptr<std::atomic<bool>> m_ended;
     std::shared_ptr<std::atomic<bool>> m_quiet;
     HvUnoGuiRelay::Poster m_poster;
@@ -84,9 +86,16 @@ HvOfficeProcess::~HvOfficeProcess()
     Shutdown();
 }
 
-bool HvOfficeProcess::IsConnected() const
+bool HvOfficeProcess::IsConnected()
 {
-    return m_desktop.is() && !m_ended->load();
+    if (!m_desktop.is() || m_ended->load())
+        return false;
+    // The suite started here has gone, even if the bridge has not said so yet.
+    if (m_childPid != 0 && !ChildRunning()) {
+        m_watch->Ended();
+        return false;
+    }
+    return true;
 }
 
 uno::Reference<frame::XDesktop2> HvOfficeProcess::Desktop(std::string& error)
@@ -193,13 +202,12 @@ bool HvOfficeProcess::Connect(std::string& error)
 
         m_ended = std::make_shared<std::atomic<bool>>(false);
         m_quiet = std::make_shared<std::atomic<bool>>(false);
-        const Reference<frame::XTerminateListener> watch(new Watch(m_ended, m_quiet, m_relay.poster(), [this] {
+        m_watch = new Watch(m_ended, m_quiet, m_relay.poster(), [this] {
             if (m_endedHandler)
                 m_endedHandler();
-        }));
-        m_watch = watch;
-        m_bridge->addEventListener(Reference<lang::XEventListener>(watch, uno::UNO_QUERY_THROW));
-        m_desktop->addTerminateListener(watch);
+        });
+        m_bridge->addEventListener(m_watch.get());
+        m_desktop->addTerminateListener(m_watch.get());
         return true;
     } catch (...) {
         error = "cannot connect to the office suite: " + HvCurrentUnoError();

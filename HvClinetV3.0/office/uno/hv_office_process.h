@@ -18,6 +18,7 @@
 #include <com/sun/star/frame/XTerminateListener.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <rtl/ref.hxx>
 
 #include "office/uno/hv_office_profile.h"
 #include "office/uno/hv_uno_gui_relay.h"
@@ -36,7 +37,7 @@ public:
     css::uno::Reference<css::uno::XComponentContext> RemoteContext() const { return m_remoteContext; }
 
     // True while connected to a suite that has not ended.
-    bool IsConnected() const;
+    bool IsConnected();
     // The process id of the running suite this object started, or 0.
     pid_t StartedPid() { return ChildRunning() ? m_childPid : 0; }
 
@@ -48,7 +49,7 @@ public:
     void Shutdown();
 
 private:
-    struct Watch;
+    class Watch;
 
     bool Start(std::string& error);
     bool Connect(std::string& error);
@@ -67,7 +68,7 @@ private:
     css::uno::Reference<css::lang::XComponent> m_bridge;
     std::shared_ptr<std::atomic<bool>> m_ended;
     std::shared_ptr<std::atomic<bool>> m_quiet;
-    css::uno::Reference<css::frame::XTerminateListener> m_watch;
+    rtl::Reference<Watch> m_watch;
     pid_t m_childPid = 0;
     int m_childExitCode = 0;
 };

@@ -17,6 +17,31 @@ using namespace css;
 using css::uno::Reference;
 using css::uno::Sequence;
 
+namespace {
+
+// Runs a call into the suite; its exception becomes false and the error text.
+template <typename Call>
+bool Attempt(std::string& error, Call&& call)
+{
+    try {
+        call();
+        return true;
+    } catch (...) {
+        error = HvCurrentUnoError();
+        return false;
+    }
+}
+
+bool FileUrl(const std::string& path, rtl::OUString& url, std::string& error)
+{
+    url = HvFileUrl(path);
+    if (url.isEmpty())
+        error = "not an absolute path: " + path;
+    return !url.isEmpty();
+}
+
+} // namespace
+
 HvUnoDocument::HvUnoDocument(Reference<frame::XModel> model, Reference<frame::XFrame> frame)
     : m_model(std::move(model)), m_frame(std::move(frame))
 {
@@ -28,11 +53,9 @@ std::unique_ptr<HvUnoDocument> HvUnoDocument::Open(const Reference<frame::XDeskt
                                                    const std::string& path, const HvUnoOpenOptions& options,
                                                    std::string& error)
 {
-    const rtl::OUString url = HvFileUrl(path);
-    if (url.isEmpty()) {
-        error = "not an absolute path: " + path;
+    rtl::OUString url;
+    if (!FileUrl(path, url, error))
         return nullptr;
-    }
     try {
         const Sequence<beans::PropertyValue> arguments =
             HvProperties({HvProperty("ReadOnly", uno::Any(options.readOnly)), HvProperty("Hidden", uno::Any(options.hidden)),
@@ -74,38 +97,26 @@ std::string HvUnoDocument::WindowTitle() const
 
 bool HvUnoDocument::SetVisible(bool visible, std::string& error)
 {
-    try {
+    return Attempt(error, [&] {
         m_frame->getContainerWindow()->setVisible(visible);
-        return true;
-    } catch (...) {
-        error = HvCurrentUnoError();
-        return false;
-    }
+    });
 }
 
 bool HvUnoDocument::SetMaximized(bool maximized, std::string& error)
 {
-    try {
+    return Attempt(error, [&] {
         Reference<awt::XTopWindow2> window(m_frame->getContainerWindow(), uno::UNO_QUERY_THROW);
         window->setIsMaximized(maximized);
-        return true;
-    } catch (...) {
-        error = HvCurrentUnoError();
-        return false;
-    }
+    });
 }
 
 bool HvUnoDocument::Raise(std::string& error)
 {
-    try {
+    return Attempt(error, [&] {
         const Reference<awt::XWindow> window = m_frame->getContainerWindow();
         Reference<awt::XTopWindow>(window, uno::UNO_QUERY_THROW)->toFront();
         window->setFocus();
-        return true;
-    } catch (...) {
-        error = HvCurrentUnoError();
-        return false;
-    }
+    });
 }
 
 std::optional<HvUnoSaveDoneWatch::OwnSave> HvUnoDocument::OwnSave()
@@ -127,88 +138,60 @@ Sequence<beans::PropertyValue> HvUnoDocument::FormatOfDocument() const
 
 bool HvUnoDocument::Store(std::string& error)
 {
-    try {
+    return Attempt(error, [&] {
         const auto own = OwnSave();
         Reference<frame::XStorable>(m_model, uno::UNO_QUERY_THROW)->store();
-        return true;
-    } catch (...) {
-        error = HvCurrentUnoError();
-        return false;
-    }
+    });
 }
 
 bool HvUnoDocument::StoreAs(const std::string& path, std::string& error)
 {
-    const rtl::OUString url = HvFileUrl(path);
-    if (url.isEmpty()) {
-        error = "not an absolute path: " + path;
+    rtl::OUString url;
+    if (!FileUrl(path, url, error))
         return false;
-    }
-    try {
+    return Attempt(error, [&] {
         const auto own = OwnSave();
         Reference<frame::XStorable>(m_model, uno::UNO_QUERY_THROW)->storeAsURL(url, FormatOfDocument());
-        return true;
-    } catch (...) {
-        error = HvCurrentUnoError();
-        return false;
-    }
+    });
 }
 
 bool HvUnoDocument::StoreCopy(const std::string& path, std::string& error, const std::string& filter)
 {
-    const rtl::OUString url = HvFileUrl(path);
-    if (url.isEmpty()) {
-        error = "not an absolute path: " + path;
+    rtl::OUString url;
+    if (!FileUrl(path, url, error))
         return false;
-    }
-    try {
+    return Attempt(error, [&] {
         const auto own = OwnSave();
         const Sequence<beans::PropertyValue> format =
             filter.empty() ? FormatOfDocument()
                            : HvProperties({HvProperty("FilterName", uno::Any(HvToOUString(filter)))});
         Reference<frame::XStorable>(m_model, uno::UNO_QUERY_THROW)->storeToURL(url, format);
-        return true;
-    } catch (...) {
-        error = HvCurrentUnoError();
-        return false;
-    }
+    });
 }
 
 bool HvUnoDocument::Print(std::string& error)
 {
-    try {
+    return Attempt(error, [&] {
         Reference<view::XPrintable>(m_model, uno::UNO_QUERY_THROW)
             ->print(HvProperties({HvProperty("CopyCount", uno::Any(sal_Int16(1))), HvProperty("Wait", uno::Any(true))}));
-        return true;
-    } catch (...) {
-        error = HvCurrentUnoError();
-        return false;
-    }
+    });
 }
 
 bool HvUnoDocument::Close(std::string& error)
 {
     m_interceptor.reset();
     m_watch.reset();
-    try {
+    return Attempt(error, [&] {
         Reference<util::XCloseable>(m_model, uno::UNO_QUERY_THROW)->close(true);
-        return true;
-    } catch (...) {
-        error = HvCurrentUnoError();
-        return false;
-    }
+    });
 }
 
 bool HvUnoDocument::InterceptSaves(HvUnoSaveInterceptor::Handler handler, std::string& error)
 {
-    try {
+    return Attempt(error, [&] {
         m_interceptor.reset();
         m_interceptor = std::make_unique<HvUnoSaveInterceptor>(m_frame, std::move(handler));
-        return true;
-    } catch (...) {
-        error = HvCurrentUnoError();
-        return false;
-    }
+    });
 }
 
 bool HvUnoDocument::ForwardSave(const HvUnoSaveRequest& request, std::string& error)
@@ -217,24 +200,16 @@ bool HvUnoDocument::ForwardSave(const HvUnoSaveRequest& request, std::string& er
         error = "saves of this document are not intercepted";
         return false;
     }
-    try {
+    return Attempt(error, [&] {
         const auto own = OwnSave();
         m_interceptor->Forward(request);
-        return true;
-    } catch (...) {
-        error = HvCurrentUnoError();
-        return false;
-    }
+    });
 }
 
 bool HvUnoDocument::WatchSaveDone(HvUnoSaveDoneWatch::Handler handler, std::string& error)
 {
-    try {
+    return Attempt(error, [&] {
         m_watch.reset();
         m_watch = std::make_unique<HvUnoSaveDoneWatch>(m_model, std::move(handler));
-        return true;
-    } catch (...) {
-        error = HvCurrentUnoError();
-        return false;
-    }
+    });
 }
