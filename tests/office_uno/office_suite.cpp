@@ -15,7 +15,9 @@
 #include <QThread>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/util/URLTransformer.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include "office/uno/hv_uno_document.h"
@@ -111,18 +113,30 @@ std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly
     return document;
 }
 
-std::string MakeDocument(const std::string& name, const std::string& text, const std::string& filter)
+std::string MakeDocument(const std::string& name, const std::string& source, const std::string& filter,
+                         const std::string& sourceExtension)
 {
-    const std::string source = TestFolder() + "/" + name + ".source.txt";
+    const std::string sourcePath = TestFolder() + "/" + name + ".source." + sourceExtension;
     const std::string target = TestFolder() + "/" + name;
-    std::ofstream(source, std::ios::binary | std::ios::trunc) << text;
-    auto document = OpenHidden(source, true);
+    std::ofstream(sourcePath, std::ios::binary | std::ios::trunc) << source;
+    auto document = OpenHidden(sourcePath, true);
     if (!document)
         return {};
     std::string error;
     EXPECT_TRUE(document->StoreCopy(target, error, filter)) << error;
     EXPECT_TRUE(document->Close(error)) << error;
     return target;
+}
+
+void DispatchOnFrame(HvUnoDocument& document, const char* command)
+{
+    util::URL url;
+    url.Complete = rtl::OUString::createFromAscii(command);
+    util::URLTransformer::create(SharedOffice().RemoteContext())->parseStrict(url);
+    Reference<frame::XDispatchProvider> provider(document.Frame(), uno::UNO_QUERY_THROW);
+    const Reference<frame::XDispatch> dispatch = provider->queryDispatch(url, "_self", 0);
+    ASSERT_TRUE(dispatch.is());
+    dispatch->dispatch(url, {});
 }
 
 std::string FileBytes(const std::string& path)

@@ -27,9 +27,13 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
 // Opens a document without a window; fails the test when the suite cannot open it.
 std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly);
-// Writes `text` (lines separated by '\n') as a plain text file and has the suite convert it with the
-// export filter `filter` (e.g. "MS Word 97") to `<TestFolder>/<name>`; returns the path.
-std::string MakeDocument(const std::string& name, const std::string& text, const std::string& filter);
+// Writes `source` as a file with the extension `sourceExtension` (plain text, or a flat XML document
+// such as "fods" or "fodp") and has the suite convert it with the export filter `filter` (e.g.
+// "MS Word 97") to `<TestFolder>/<name>`; returns the path.
+std::string MakeDocument(const std::string& name, const std::string& source, const std::string& filter,
+                         const std::string& sourceExtension = "txt");
+// Dispatches a command (e.g. ".uno:Save") on the document's frame, as the suite's menu does.
+void DispatchOnFrame(HvUnoDocument& document, const char* command);
 // The file's bytes (empty when it cannot be read).
 std::string FileBytes(const std::string& path);
 // The text of a text document as the suite reads it.

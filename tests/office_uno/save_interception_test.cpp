@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 
-#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
-#include <com/sun/star/util/URLTransformer.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include "office/uno/hv_uno_document.h"
@@ -17,18 +15,6 @@ using namespace css;
 using css::uno::Reference;
 
 namespace {
-
-// Dispatches a command on the frame the way the suite's menu or keyboard does.
-void DispatchOnFrame(HvUnoDocument& document, const char* command)
-{
-    util::URL url;
-    url.Complete = rtl::OUString::createFromAscii(command);
-    util::URLTransformer::create(SharedOffice().RemoteContext())->parseStrict(url);
-    Reference<frame::XDispatchProvider> provider(document.Frame(), uno::UNO_QUERY_THROW);
-    const Reference<frame::XDispatch> dispatch = provider->queryDispatch(url, "_self", 0);
-    ASSERT_TRUE(dispatch.is());
-    dispatch->dispatch(url, {});
-}
 
 bool Modified(HvUnoDocument& document)
 {
