@@ -189,7 +189,7 @@ bool HvOfficeProcess::Connect(std::string& error)
                     error = "the office suite did not answer in time";
                     return false;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         }
         const Reference<bridge::XBridge> bridge =
