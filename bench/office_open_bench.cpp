@@ -4,8 +4,8 @@
 // client's settings) and warm (the suite already running), in one run. Plus the round trip of one
 // UNO call through the document layer beside the same call made directly.
 // Run under a display with a window list: xvfb-run -a build/bench/bench_office_open
-// ("ratio" compares opens per second, client / suite alone: 1 means as fast, above 0.83 means
-// within 1.2 x of the suite alone).
+// ("ratio" compares rates, ours / reference: for the opens the reference is the suite alone, and
+// above 0.83 means within 1.2 x of it; for the call it is the direct call).
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -201,7 +201,7 @@ void BM_SuiteAloneWarm(benchmark::State& state)
 }
 
 // One call into the suite and back: the window title through the document layer, and the same
-// XTitle call made directly.
+// XTitle call made directly; both on one suite and document, after the suite has settled.
 struct TitleCall {
     std::unique_ptr<HvOfficeProcess> suite;
     std::unique_ptr<HvUnoDocument> document;
@@ -212,21 +212,29 @@ struct TitleCall {
         suite = std::make_unique<HvOfficeProcess>(options);
         std::string error;
         document = HvUnoDocument::Open(suite->Desktop(error), g_document, {true, true}, error);
+        std::this_thread::sleep_for(std::chrono::seconds(2)); // the suite lays the pages out meanwhile
+        for (int i = 0; i < 200; ++i)
+            document->WindowTitle();
     }
 };
 
+TitleCall& SharedTitleCall()
+{
+    static TitleCall call;
+    return call;
+}
+
 void BM_ClientTitleCall(benchmark::State& state)
 {
-    TitleCall call;
+    HvUnoDocument& document = *SharedTitleCall().document;
     for (auto _ : state)
-        benchmark::DoNotOptimize(call.document->WindowTitle());
+        benchmark::DoNotOptimize(document.WindowTitle());
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_DirectTitleCall(benchmark::State& state)
 {
-    TitleCall call;
-    const uno::Reference<frame::XTitle> title(call.document->Frame(), uno::UNO_QUERY_THROW);
+    const uno::Reference<frame::XTitle> title(SharedTitleCall().document->Frame(), uno::UNO_QUERY_THROW);
     for (auto _ : state)
         benchmark::DoNotOptimize(title->getTitle());
     state.SetItemsProcessed(state.iterations());
@@ -260,8 +268,8 @@ BENCHMARK(BM_ClientOpenCold)->UseManualTime()->Iterations(5)->Unit(benchmark::kM
 BENCHMARK(BM_SuiteAloneCold)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientOpenWarm)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuiteAloneWarm)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClientTitleCall)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DirectTitleCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientTitleCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectTitleCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -272,8 +280,8 @@ int main(int argc, char** argv)
                              "BM_SuiteAloneCold/iterations:5/manual_time"},
                             {"open warm", "BM_ClientOpenWarm/iterations:5/manual_time",
                              "BM_SuiteAloneWarm/iterations:5/manual_time"},
-                            {"title call", "BM_ClientTitleCall", "BM_DirectTitleCall"}},
-                           "items_per_second", "suite alone");
+                            {"title call", "BM_ClientTitleCall/real_time", "BM_DirectTitleCall/real_time"}},
+                           "items_per_second", "reference");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
