@@ -13,6 +13,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick trayer openbox
   fonts-wqy-microhei fonts-arphic-uming
   cups cups-client printer-driver-cups-pdf poppler-utils
+  libreoffice-writer libreoffice-calc libreoffice-impress libreoffice-dev
   ffmpeg curl openssl
 )
 

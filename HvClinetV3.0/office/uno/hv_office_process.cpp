@@ -1,0 +1,304 @@
+#include "office/uno/hv_office_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XTerminateListener.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/util/XMacroExpander.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/bootstrap.hxx>
+
+#include "office/uno/hv_uno_strings.h"
+
+extern char** environ;
+
+using namespace css;
+using css::uno::Reference;
+
+namespace {
+
+// The suite's exit code asking its launcher to start it again (after a first-start migration).
+constexpr int kRestartExitCode = 81;
+// Set in the environment of a started suite; read back over UNO to tell it from a suite that was
+// already serving the profile and was only handed the pipe.
+constexpr char kOwnerVariable[] = "HV_OFFICE_OWNER";
+
+std::int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+// Notified by the suite (desktop termination) and by the bridge (connection lost), on bridge threads.
+class HvOfficeProcess::Watch : public cppu::WeakImplHelper1<frame::XTerminateListener> {
+public:
+    Watch(std::shared_ptr<std::atomic<bool>> ended, std::shared_ptr<std::atomic<bool>> quiet,
+          HvUnoGuiRelay::Poster poster, std::function<void()> onEnded)
+        : m_ended(std::move(ended)), m_quiet(std::move(quiet)), m_poster(std::move(poster)),
+          m_onEnded(std::move(onEnded))
+    {
+    }
+
+    void SAL_CALL queryTermination(const lang::EventObject&) override {}
+    void SAL_CALL notifyTermination(const lang::EventObject&) override { Ended(); }
+    void SAL_CALL disposing(const lang::EventObject&) override { Ended(); }
+
+    // Reported once, unless the end was asked for.
+    void Ended()
+    {
+        if (m_ended->exchange(true) || m_quiet->load())
+            return;
+        m_poster.Post(m_onEnded);
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_ended;
+    std::shared_ptr<std::atomic<bool>> m_quiet;
+    HvUnoGuiRelay::Poster m_poster;
+    std::function<void()> m_onEnded;
+};
+
+HvOfficeProcess::HvOfficeProcess(HvOfficeStartOptions options)
+    : m_options(std::move(options)), m_ended(std::make_shared<std::atomic<bool>>(true)),
+      m_quiet(std::make_shared<std::atomic<bool>>(true))
+{
+}
+
+HvOfficeProcess::~HvOfficeProcess()
+{
+    Shutdown();
+}
+
+bool HvOfficeProcess::IsConnected()
+{
+    if (!m_desktop.is() || m_ended->load())
+        return false;
+    // The suite started here has gone, even if the bridge has not said so yet.
+    if (m_childPid != 0 && !ChildRunning()) {
+        m_watch->Ended();
+        return false;
+    }
+    return true;
+}
+
+uno::Reference<frame::XDesktop2> HvOfficeProcess::Desktop(std::string& error)
+{
+    if (IsConnected())
+        return m_desktop;
+    DropConnection();
+    EndOwnSuite(); // a suite that lost its connection but still runs would hold the profile
+    if (!Start(error) || !Connect(error)) {
+        EndOwnSuite();
+        return {};
+    }
+    return m_desktop;
+}
+
+bool HvOfficeProcess::Start(std::string& error)
+{
+    if (m_options.program.empty()) {
+        error = "the office suite is not installed";
+        return false;
+    }
+    if (!HvWriteOfficeProfile(m_options.profileFolder, error))
+        return false;
+
+    std::vector<std::string> args = HvOfficeArguments(m_options);
+    std::vector<char*> argv;
+    argv.push_back(m_options.program.data());
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    // The suite that accepts the pipe shows this mark only if it is the process started here.
+    std::string mark = std::string(kOwnerVariable) + "=" + m_options.pipeName;
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, kOwnerVariable, std::strlen(kOwnerVariable)) != 0)
+            envp.push_back(*e);
+    }
+    envp.push_back(mark.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, m_options.program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (rc != 0) {
+        error = "cannot start " + m_options.program + ": " + std::strerror(rc);
+        return false;
+    }
+    m_childPid = pid;
+    return true;
+}
+
+bool HvOfficeProcess::Connect(std::string& error)
+{
+    try {
+        if (!m_localContext.is()) {
+            // The suite's own type and service lists, found through its bootstrap files.
+            const std::filesystem::path folder = std::filesystem::path(m_options.program).parent_path();
+            rtl::Bootstrap::set("URE_BOOTSTRAP", HvFileUrl((folder / "fundamentalrc").string()));
+            m_localContext = cppu::defaultBootstrap_InitialComponentContext(HvFileUrl((folder / "unorc").string()));
+        }
+        const Reference<connection::XConnector> connector = connection::Connector::create(m_localContext);
+        const rtl::OUString where = HvToOUString(HvOfficeConnectString(m_options.pipeName));
+        const std::int64_t deadline = NowMs() + m_options.connectTimeoutMs;
+        Reference<connection::XConnection> link;
+        while (!link.is()) {
+            try {
+                link = connector->connect(where);
+            } catch (const connection::NoConnectException&) {
+                // A suite that asks to be started again is; one that handed its arguments to a suite
+                // already serving the profile ended cleanly, and that suite will accept the pipe.
+                if (m_childPid != 0 && !ChildRunning()) {
+                    if (m_childExitCode == kRestartExitCode) {
+                        if (!Start(error))
+                            return false;
+                    } else if (m_childExitCode != 0) {
+                        error = "the office suite ended while starting";
+                        return false;
+                    }
+                }
+                if (NowMs() >= deadline) {
+                    error = "the office suite did not answer in time";
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        const Reference<bridge::XBridge> bridge =
+            bridge::BridgeFactory::create(m_localContext)->createBridge("", "urp", link, nullptr);
+        m_bridge.set(bridge, uno::UNO_QUERY_THROW);
+        m_remoteContext.set(bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
+        m_desktop = frame::Desktop::create(m_remoteContext);
+        if (!ConnectedToOwnSuite())
+            EndHandOver(); // the suite is not ours: it is never asked to end, never killed
+
+        m_ended = std::make_shared<std::atomic<bool>>(false);
+        m_quiet = std::make_shared<std::atomic<bool>>(false);
+        m_watch = new Watch(m_ended, m_quiet, m_relay.poster(), [this] {
+            if (m_endedHandler)
+                m_endedHandler();
+        });
+        m_bridge->addEventListener(m_watch.get());
+        m_desktop->addTerminateListener(m_watch.get());
+        return true;
+    } catch (...) {
+        error = "cannot connect to the office suite: " + HvCurrentUnoError();
+        DropConnection();
+        return false;
+    }
+}
+
+bool HvOfficeProcess::ConnectedToOwnSuite()
+{
+    if (m_childPid == 0)
+        return false;
+    Reference<util::XMacroExpander> expander(
+        m_remoteContext->getValueByName("/singletons/com.sun.star.util.theMacroExpander"), uno::UNO_QUERY_THROW);
+    const rtl::OUString mark = expander->expandMacros("${" + rtl::OUString::createFromAscii(kOwnerVariable) + "}");
+    return HvToUtf8(mark) == m_options.pipeName;
+}
+
+void HvOfficeProcess::EndHandOver()
+{
+    // The started process only passed the pipe on and is ending by itself.
+    const std::int64_t deadline = NowMs() + 2000;
+    while (ChildRunning() && NowMs() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (m_childPid != 0) {
+        kill(m_childPid, SIGKILL);
+        waitpid(m_childPid, nullptr, 0);
+        m_childPid = 0;
+    }
+}
+
+void HvOfficeProcess::DropConnection()
+{
+    m_quiet->store(true);
+    m_ended->store(true);
+    if (m_bridge.is()) {
+        try {
+            m_bridge->dispose();
+        } catch (...) {
+        }
+    }
+    m_watch.clear();
+    m_desktop.clear();
+    m_remoteContext.clear();
+    m_bridge.clear();
+}
+
+bool HvOfficeProcess::ChildRunning()
+{
+    if (m_childPid == 0)
+        return false;
+    int status = 0;
+    const pid_t rc = waitpid(m_childPid, &status, WNOHANG);
+    if (rc == 0)
+        return true;
+    m_childExitCode = (rc == m_childPid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    m_childPid = 0;
+    return false;
+}
+
+void HvOfficeProcess::EndOwnSuite()
+{
+    if (!ChildRunning())
+        return;
+    // Asked first, on a thread of its own: a suite that hangs cannot block the caller past the grace time.
+    std::thread ask;
+    if (IsConnected()) {
+        m_quiet->store(true);
+        ask = std::thread([desktop = m_desktop] {
+            try {
+                desktop->terminate();
+            } catch (...) {
+            }
+        });
+    }
+    const std::int64_t deadline = NowMs() + m_options.shutdownGraceMs;
+    while (ChildRunning() && NowMs() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (m_childPid != 0) {
+        kill(m_childPid, SIGKILL);
+        int status = 0;
+        waitpid(m_childPid, &status, 0);
+        m_childPid = 0;
+    }
+    if (ask.joinable())
+        ask.join();
+}
+
+void HvOfficeProcess::Shutdown()
+{
+    m_quiet->store(true);
+    EndOwnSuite();
+    DropConnection();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The client's own office suite: started on first use with a private profile and a pipe of its own,
+// connected over UNO with a bounded retry, watched for its end (terminated by the user, crashed,
+// killed) and started again on the next call. A suite this object did not start (another process
+// already serving the profile) is used but never ended by it; the suite it started is ended with it.
+//
+// Lives on the GUI thread and is owned by the client's assembly (in tests by the test program);
+// everything that drives the suite gets it passed in. The end handler runs queued on that thread.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XTerminateListener.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <rtl/ref.hxx>
+
+#include "office/uno/hv_office_profile.h"
+#include "office/uno/hv_uno_gui_relay.h"
+
+class HvOfficeProcess {
+public:
+    explicit HvOfficeProcess(HvOfficeStartOptions options);
+    ~HvOfficeProcess();
+    HvOfficeProcess(const HvOfficeProcess&) = delete;
+    HvOfficeProcess& operator=(const HvOfficeProcess&) = delete;
+
+    // The suite's desktop, starting and connecting first when no suite is connected. Null with
+    // `error` set when the suite cannot be started or reached within the connect timeout.
+    css::uno::Reference<css::frame::XDesktop2> Desktop(std::string& error);
+    // The suite's component context (valid after a successful Desktop()).
+    css::uno::Reference<css::uno::XComponentContext> RemoteContext() const { return m_remoteContext; }
+
+    // True while connected to a suite that has not ended.
+    bool IsConnected();
+    // The process id of the running suite this object started, or 0.
+    pid_t StartedPid() { return ChildRunning() ? m_childPid : 0; }
+
+    // Called (queued, on the GUI thread) when a connected suite ends by other means than Shutdown.
+    void SetEndedHandler(std::function<void()> handler) { m_endedHandler = std::move(handler); }
+
+    // Ends the suite this object started (asked first, killed after the grace time) and drops the
+    // connection; a suite it did not start is only disconnected.
+    void Shutdown();
+
+private:
+    class Watch;
+
+    bool Start(std::string& error);
+    bool Connect(std::string& error);
+    bool ConnectedToOwnSuite();
+    void EndHandOver();
+    void DropConnection();
+    void EndOwnSuite();
+    bool ChildRunning();
+
+    HvOfficeStartOptions m_options;
+    HvUnoGuiRelay m_relay;
+    std::function<void()> m_endedHandler;
+    css::uno::Reference<css::uno::XComponentContext> m_localContext;
+    css::uno::Reference<css::uno::XComponentContext> m_remoteContext;
+    css::uno::Reference<css::frame::XDesktop2> m_desktop;
+    css::uno::Reference<css::lang::XComponent> m_bridge;
+    std::shared_ptr<std::atomic<bool>> m_ended;
+    std::shared_ptr<std::atomic<bool>> m_quiet;
+    rtl::Reference<Watch> m_watch;
+    pid_t m_childPid = 0;
+    int m_childExitCode = 0;
+};

@@ -1,0 +1,175 @@
+#include "office_suite.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/util/URLTransformer.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include "office/uno/hv_uno_document.h"
+#include "office/uno/hv_uno_strings.h"
+
+using namespace css;
+using css::uno::Reference;
+
+namespace {
+
+class OfficeSuiteEnvironment : public testing::Environment {
+public:
+    explicit OfficeSuiteEnvironment(bool headless) : m_headless(headless) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        HvOfficeStartOptions options;
+        options.program = HvFindOfficeProgram();
+        ASSERT_FALSE(options.program.empty()) << "the office suite is not installed";
+        options.profileFolder = m_folder.filePath("profile").toStdString();
+        options.pipeName = HvOfficePipeName(getuid(), getpid());
+        options.headless = m_headless;
+        m_process = std::make_unique<HvOfficeProcess>(options);
+        std::string error;
+        ASSERT_TRUE(m_process->Desktop(error).is()) << error;
+    }
+
+    void TearDown() override
+    {
+        const pid_t pid = m_process ? m_process->StartedPid() : 0;
+        m_process.reset();
+        if (pid != 0 && kill(pid, 0) == 0)
+            kill(pid, SIGKILL);
+    }
+
+    HvOfficeProcess& Process() { return *m_process; }
+    std::string Folder() const { return m_folder.path().toStdString(); }
+
+private:
+    bool m_headless;
+    QTemporaryDir m_folder;
+    std::unique_ptr<HvOfficeProcess> m_process;
+};
+
+OfficeSuiteEnvironment* g_environment = nullptr;
+
+} // namespace
+
+void AddOfficeSuiteEnvironment(bool headless)
+{
+    g_environment = new OfficeSuiteEnvironment(headless);
+    testing::AddGlobalTestEnvironment(g_environment);
+}
+
+HvOfficeProcess& SharedOffice()
+{
+    return g_environment->Process();
+}
+
+Reference<frame::XDesktop2> OfficeDesktop()
+{
+    std::string error;
+    Reference<frame::XDesktop2> desktop = SharedOffice().Desktop(error);
+    EXPECT_TRUE(desktop.is()) << error;
+    return desktop;
+}
+
+std::string TestFolder()
+{
+    return g_environment->Folder();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly)
+{
+    HvUnoOpenOptions options;
+    options.hidden = true;
+    options.readOnly = readOnly;
+    std::string error;
+    auto document = HvUnoDocument::Open(OfficeDesktop(), path, options, error);
+    EXPECT_TRUE(document) << error;
+    return document;
+}
+
+std::string MakeDocument(const std::string& name, const std::string& source, const std::string& filter,
+                         const std::string& sourceExtension)
+{
+    const std::string sourcePath = TestFolder() + "/" + name + ".source." + sourceExtension;
+    const std::string target = TestFolder() + "/" + name;
+    std::ofstream(sourcePath, std::ios::binary | std::ios::trunc) << source;
+    auto document = OpenHidden(sourcePath, true);
+    if (!document)
+        return {};
+    std::string error;
+    EXPECT_TRUE(document->StoreCopy(target, error, filter)) << error;
+    EXPECT_TRUE(document->Close(error)) << error;
+    return target;
+}
+
+void DispatchOnFrame(HvUnoDocument& document, const char* command)
+{
+    util::URL url;
+    url.Complete = rtl::OUString::createFromAscii(command);
+    util::URLTransformer::create(SharedOffice().RemoteContext())->parseStrict(url);
+    Reference<frame::XDispatchProvider> provider(document.Frame(), uno::UNO_QUERY_THROW);
+    const Reference<frame::XDispatch> dispatch = provider->queryDispatch(url, "_self", 0);
+    ASSERT_TRUE(dispatch.is());
+    dispatch->dispatch(url, {});
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::stringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    return bytes.str();
+}
+
+std::string DocumentText(const std::string& path)
+{
+    auto document = OpenHidden(path, true);
+    if (!document)
+        return {};
+    std::string error;
+    Reference<text::XTextDocument> textDocument(document->Model(), uno::UNO_QUERY_THROW);
+    const std::string text = HvToUtf8(textDocument->getText()->getString());
+    document->Close(error);
+    return text;
+}
+
+std::string DocumentFilter(const std::string& path)
+{
+    auto document = OpenHidden(path, true);
+    if (!document)
+        return {};
+    std::string error;
+    std::string filter;
+    for (const beans::PropertyValue& arg : document->Model()->getArgs()) {
+        rtl::OUString name;
+        if (arg.Name == "FilterName" && (arg.Value >>= name))
+            filter = HvToUtf8(name);
+    }
+    document->Close(error);
+    return filter;
+}

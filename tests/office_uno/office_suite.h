@@ -1,0 +1,42 @@
+#pragma once
+// The office suite shared by every test of one test program: started (headless unless asked) with
+// a private profile in a temporary folder when the program starts, ended (by its process id if it
+// will not end) when the program ends. Plus small helpers that make and read documents with the suite itself.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+
+#include "office/uno/hv_office_process.h"
+#include "office/uno/hv_uno_document.h"
+
+// Registers the shared suite as a GoogleTest environment; call from main before RUN_ALL_TESTS.
+// A suite that is not headless shows its windows on the test's display.
+void AddOfficeSuiteEnvironment(bool headless = true);
+
+HvOfficeProcess& SharedOffice();
+// The shared suite's desktop (started again if it ended); fails the test when it cannot be had.
+css::uno::Reference<css::frame::XDesktop2> OfficeDesktop();
+// A folder of this test program, removed with it.
+std::string TestFolder();
+
+// Runs the GUI thread's queued calls until `done` holds or `timeoutMs` passed; returns `done()`.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+
+// Opens a document without a window; fails the test when the suite cannot open it.
+std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly);
+// Writes `source` as a file with the extension `sourceExtension` (plain text, or a flat XML document
+// such as "fods" or "fodp") and has the suite convert it with the export filter `filter` (e.g.
+// "MS Word 97") to `<TestFolder>/<name>`; returns the path.
+std::string MakeDocument(const std::string& name, const std::string& source, const std::string& filter,
+                         const std::string& sourceExtension = "txt");
+// Dispatches a command (e.g. ".uno:Save") on the document's frame, as the suite's menu does.
+void DispatchOnFrame(HvUnoDocument& document, const char* command);
+// The file's bytes (empty when it cannot be read).
+std::string FileBytes(const std::string& path);
+// The text of a text document as the suite reads it.
+std::string DocumentText(const std::string& path);
+// The import filter the suite detects for the file.
+std::string DocumentFilter(const std::string& path);

@@ -1,0 +1,106 @@
+// A document's window on a real display: shown, hidden, maximised and raised through its frame,
+// found on the display by the file name in its title, and Ctrl+S pressed in it intercepted.
+#include <gtest/gtest.h>
+
+
+#include <QProcess>
+
+#include <com/sun/star/awt/XTopWindow2.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+
+#include "office/uno/hv_uno_document.h"
+#include "office_suite.h"
+
+using namespace css;
+
+namespace {
+
+// Whether the display shows a window whose title contains `name`.
+bool OnDisplay(const std::string& name)
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", QString::fromStdString(name)});
+    search.waitForFinished(10000);
+    return search.exitCode() == 0;
+}
+
+} // namespace
+
+TEST(UnoDocumentWindow, VisibilityAndStateFollowTheCalls)
+{
+    const std::string path = MakeDocument("pkmWIN7.doc", "a window\n", "MS Word 97");
+    std::string error;
+    HvUnoOpenOptions options;
+    options.hidden = true;
+    auto document = HvUnoDocument::Open(OfficeDesktop(), path, options, error);
+    ASSERT_TRUE(document) << error;
+    const uno::Reference<awt::XWindow2> window(document->Frame()->getContainerWindow(), uno::UNO_QUERY_THROW);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(OnDisplay("pkmWIN7.doc"));
+
+    ASSERT_TRUE(document->SetVisible(true, error)) << error;
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(WaitUntil([] { return OnDisplay("pkmWIN7.doc"); }, 10000));
+
+    ASSERT_TRUE(document->SetMaximized(true, error)) << error;
+    EXPECT_TRUE(uno::Reference<awt::XTopWindow2>(window, uno::UNO_QUERY_THROW)->getIsMaximized());
+    EXPECT_TRUE(document->Raise(error)) << error;
+
+    ASSERT_TRUE(document->SetVisible(false, error)) << error;
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(WaitUntil([] { return !OnDisplay("pkmWIN7.doc"); }, 10000));
+    EXPECT_TRUE(document->Close(error)) << error;
+}
+
+TEST(UnoDocumentWindow, VisibleOpenShowsTheWindowAtOnce)
+{
+    const std::string path = MakeDocument("pkmVIS8.doc", "shown\n", "MS Word 97");
+    std::string error;
+    HvUnoOpenOptions options;
+    options.readOnly = true;
+    auto document = HvUnoDocument::Open(OfficeDesktop(), path, options, error);
+    ASSERT_TRUE(document) << error;
+    EXPECT_TRUE(WaitUntil([] { return OnDisplay("pkmVIS8.doc"); }, 10000));
+    EXPECT_TRUE(document->Close(error)) << error;
+    EXPECT_TRUE(WaitUntil([] { return !OnDisplay("pkmVIS8.doc"); }, 10000));
+}
+
+TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself)
+{
+    const std::string path = MakeDocument("pkmKEY9.doc", "typed\n", "MS Word 97");
+    const std::string before = FileBytes(path);
+    std::string error;
+    auto document = HvUnoDocument::Open(OfficeDesktop(), path, HvUnoOpenOptions{}, error);
+    ASSERT_TRUE(document) << error;
+    const uno::Reference<text::XText> body =
+        uno::Reference<text::XTextDocument>(document->Model(), uno::UNO_QUERY_THROW)->getText();
+    body->insertString(body->getEnd(), " and keyed", false);
+
+    // As an adapter does: the handler looks at the file, then has the suite save after all.
+    int saves = 0;
+    std::string bytesSeenByHandler;
+    bool forwarded = false;
+    ASSERT_TRUE(document->InterceptSaves(
+                    [&](const HvUnoSaveRequest& request) {
+                        ++saves;
+                        bytesSeenByHandler = FileBytes(path);
+                        std::string forwardError;
+                        forwarded = document->ForwardSave(request, forwardError);
+                    },
+                    error))
+        << error;
+    ASSERT_TRUE(WaitUntil([] { return OnDisplay("pkmKEY9.doc"); }, 10000));
+
+    // The key goes to the suite's own window: the suite, not this program, starts the save.
+    QProcess keys;
+    keys.start("xdotool", {"search", "--onlyvisible", "--name", "pkmKEY9.doc", "windowfocus", "--sync", "key",
+                           "--clearmodifiers", "ctrl+s"});
+    ASSERT_TRUE(keys.waitForFinished(10000));
+    ASSERT_EQ(keys.exitCode(), 0) << keys.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return saves == 1; }, 10000));
+    EXPECT_EQ(bytesSeenByHandler, before) << "the suite saved before the handler ran";
+    EXPECT_TRUE(forwarded);
+    EXPECT_TRUE(document->Close(error)) << error;
+    EXPECT_NE(DocumentText(path).find("typed and keyed"), std::string::npos);
+}
