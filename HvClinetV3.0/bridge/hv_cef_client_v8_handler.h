@@ -14,6 +14,7 @@
 #include "bridge/hv_calling_page.h"
 #include "bridge/hv_face_capture.h"
 #include "bridge/hv_js_value.h"
+#include "bridge/hv_leave_tokens.h"
 #include "bridge/hv_main_window.h"
 #include "bridge/hv_prompt_handler.h"
 #include "bridge/hv_trusted_host.h"
@@ -37,8 +38,9 @@ struct HvBridgePlatform {
 
 class HvCefClientV8Handler final : public IHvPromptHandler {
 public:
+    // Without `leaveTokens`, a trusted frame asking for its leave token gets undefined.
     HvCefClientV8Handler(const HvBridgeServices& services, const HvBridgePlatform& platform, IHvCallingPages& pages,
-                         HvTrustedOrigins origins);
+                         HvTrustedOrigins origins, IHvLeaveTokenIssuer* leaveTokens = nullptr);
 
     std::optional<QString> HandlePrompt(QWebEnginePage* page, const QUrl& securityOrigin, const QString& message,
                                         const QString& defaultValue) override;
@@ -54,6 +56,7 @@ private:
     HvBridgeServices m_services;
     IHvCallingPages& m_pages;
     HvTrustedOrigins m_origins;
+    IHvLeaveTokenIssuer* m_leaveTokens;
     HvWindowCommands m_window;
     HvFaceCapture m_faceCapture;
 };
