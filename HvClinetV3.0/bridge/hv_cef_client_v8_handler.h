@@ -2,7 +2,8 @@
 // The native side of the window functions. Every bound function's call arrives here as a prompt()
 // round trip; calls from frames of untrusted origins, unknown names and calls that fail their
 // function's argument-count condition are answered with undefined and have no effect. Matched calls
-// read their arguments and go to the window commands, the face capture or a service. No call ever
+// read their arguments and go to the window commands, the face capture or a service. A trusted
+// frame's call of kHvLeaveTokenCall gets the frame's leave token (hv_leave_tokens.h). No call ever
 // raises a script exception.
 //
 // One object per process, created and owned by the browser application object; GUI thread only.

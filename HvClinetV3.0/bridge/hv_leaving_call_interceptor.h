@@ -8,8 +8,8 @@
 // was issued to.
 //
 // It also issues the tokens (for the dispatcher) and watches each page it issued tokens for: a
-// page's tokens go kGraceMs after the page is destroyed, since the engine sends the beacons of a
-// closing page's last document only after the page object has gone.
+// page's tokens go kGraceMs after the page is destroyed, since the engine may deliver the beacons
+// of a closing page's last document after the page object has gone.
 //
 // GUI thread (Qt 6 calls interceptors there). Owned by the program's bridge; must go before the
 // dispatcher and the calling pages it is given.
