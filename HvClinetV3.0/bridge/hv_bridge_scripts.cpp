@@ -2,6 +2,7 @@
 
 #include "bridge/hv_bridge_functions.h"
 #include "bridge/hv_cef_client_v8_handler.h"
+#include "bridge/hv_leaving_call.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -43,6 +44,7 @@ QString HvWindowBindingScript(const HvWindowValues& values)
         {QStringLiteral("marker"), QString::fromLatin1(kHvBridgePromptMarker)},
         {QStringLiteral("values"), pairs},
         {QStringLiteral("functions"), functions},
+        {QStringLiteral("leaving"), HvLeavingCallConfig()},
     };
     return HvBridgeScript(QStringLiteral("window_binding.js"), QStringLiteral("HV_BRIDGE_CONFIG"), config);
 }

@@ -15,10 +15,12 @@ std::string Text(const HvBridgeCall& call, int index)
 } // namespace
 
 HvCefClientV8Handler::HvCefClientV8Handler(const HvBridgeServices& services, const HvBridgePlatform& platform,
-                                           IHvCallingPages& pages, HvTrustedOrigins origins)
+                                           IHvCallingPages& pages, HvTrustedOrigins origins,
+                                           IHvLeaveTokenIssuer* leaveTokens)
     : m_services(services)
     , m_pages(pages)
     , m_origins(std::move(origins))
+    , m_leaveTokens(leaveTokens)
     , m_window(platform.boxes, platform.processes, platform.mainWindow, platform.programPath, platform.commandLine)
     , m_faceCapture(platform.boxes, platform.programFolder)
 {
@@ -35,6 +37,11 @@ std::optional<QString> HvCefClientV8Handler::HandlePrompt(QWebEnginePage* page, 
     if (!call || !m_origins.IsTrusted(securityOrigin))
         return MakeHvBridgeAnswer(std::nullopt, {});
     const std::unique_ptr<IHvCallingPage> callingPage = m_pages.ForPage(page);
+    if (call->name == kHvLeaveTokenCall) {
+        if (!m_leaveTokens)
+            return MakeHvBridgeAnswer(std::nullopt, {});
+        return MakeHvBridgeAnswer(m_leaveTokens->IssueLeaveToken(page, securityOrigin, *callingPage), {});
+    }
     const std::optional<std::string> result = Execute(*call, *callingPage);
     return MakeHvBridgeAnswer(result, callingPage->KeptCallbacks());
 }

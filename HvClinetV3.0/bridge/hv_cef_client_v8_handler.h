@@ -2,7 +2,8 @@
 // The native side of the window functions. Every bound function's call arrives here as a prompt()
 // round trip; calls from frames of untrusted origins, unknown names and calls that fail their
 // function's argument-count condition are answered with undefined and have no effect. Matched calls
-// read their arguments and go to the window commands, the face capture or a service. No call ever
+// read their arguments and go to the window commands, the face capture or a service. A trusted
+// frame's call of kHvLeaveTokenCall gets the frame's leave token (hv_leave_tokens.h). No call ever
 // raises a script exception.
 //
 // One object per process, created and owned by the browser application object; GUI thread only.
@@ -14,6 +15,7 @@
 #include "bridge/hv_calling_page.h"
 #include "bridge/hv_face_capture.h"
 #include "bridge/hv_js_value.h"
+#include "bridge/hv_leave_tokens.h"
 #include "bridge/hv_main_window.h"
 #include "bridge/hv_prompt_handler.h"
 #include "bridge/hv_trusted_host.h"
@@ -37,8 +39,9 @@ struct HvBridgePlatform {
 
 class HvCefClientV8Handler final : public IHvPromptHandler {
 public:
+    // Without `leaveTokens`, a trusted frame asking for its leave token gets undefined.
     HvCefClientV8Handler(const HvBridgeServices& services, const HvBridgePlatform& platform, IHvCallingPages& pages,
-                         HvTrustedOrigins origins);
+                         HvTrustedOrigins origins, IHvLeaveTokenIssuer* leaveTokens = nullptr);
 
     std::optional<QString> HandlePrompt(QWebEnginePage* page, const QUrl& securityOrigin, const QString& message,
                                         const QString& defaultValue) override;
@@ -54,6 +57,7 @@ private:
     HvBridgeServices m_services;
     IHvCallingPages& m_pages;
     HvTrustedOrigins m_origins;
+    IHvLeaveTokenIssuer* m_leaveTokens;
     HvWindowCommands m_window;
     HvFaceCapture m_faceCapture;
 };

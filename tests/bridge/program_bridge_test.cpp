@@ -11,7 +11,7 @@
 #include "browser/ui_package_writer.h"
 #include "support/client_process.h"
 #include "browser/hv_ui_package_urls.h"
-#include "standin/standin_server.h"
+#include "program_pages.h"
 
 namespace {
 
@@ -31,14 +31,6 @@ std::vector<pid_t> ProcessesWith(const std::string& text)
             found.push_back(static_cast<pid_t>(std::stoi(name)));
     }
     return found;
-}
-
-bool Reported(const StandinServer& standin, const std::string& query)
-{
-    for (const StandinRequest& request : standin.Requests())
-        if (request.path == "/bridge/report" && request.query == query)
-            return true;
-    return false;
 }
 
 // Only the program here has probe.js in its UI package: its start page reports the command line it
@@ -78,23 +70,6 @@ TEST(ProgramBridge, APageReadsTheCommandLineAndStartsASecondClientOnTheResolvedU
     EXPECT_TRUE(secondEnded);
     EXPECT_TRUE(first.Running()) << first.Stderr();
     EXPECT_EQ(first.Stderr().find("HV_BOX"), std::string::npos) << first.Stderr();
-}
-
-// What a stand-in recorded at `path`, query by query.
-std::vector<std::string> QueriesAt(const StandinServer& standin, const std::string& path)
-{
-    std::vector<std::string> queries;
-    for (const StandinRequest& request : standin.Requests())
-        if (request.path == path)
-            queries.push_back(request.query);
-    return queries;
-}
-
-void ServePage(StandinServer& standin, const std::string& path, const std::string& html)
-{
-    standin.Http().Get(path, [html](const httplib::Request&, httplib::Response& response) {
-        response.set_content(html, "text/html; charset=utf-8");
-    });
 }
 
 // The start page holds a frame of an untrusted host (another loopback address) and a trusted frame

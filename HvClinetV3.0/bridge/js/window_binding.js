@@ -4,7 +4,9 @@
 // as arguments are kept here under an id until the client calls them or lets them go. The client
 // reaches a frame that the main frame cannot script (another site, in another renderer) with a
 // message from the top window; a frame takes such a message only from there, and only for its own
-// frame token and an id it issued.
+// frame token and an id it issued. While the page is being left the engine refuses prompt(); the
+// calls that give the page nothing to wait for then go as a beacon under the frame's leave token,
+// which the client issued to this document alone and which stays in this closure.
 (function (config) {
     'use strict';
     const nativePrompt = window.prompt;
@@ -20,6 +22,12 @@
     const origin = String(window.location.origin);
     const callbacks = Object.create(null);
     let nextCallback = 1;
+    const leaving = config.leaving;
+    const beaconSender = navigator;
+    const sendBeacon = beaconSender.sendBeacon;
+    const encode = encodeURIComponent;
+    const hasOwn = Object.prototype.hasOwnProperty;
+    let leaveToken = null;
 
     function describe(value, self, registered, nested) {
         switch (typeof value) {
@@ -70,6 +78,8 @@
                 described[i] = describe(args[i], self, registered, false);
             const payload = stringify({ n: name, u: String(window.location.href), a: described });
             const answer = apply(nativePrompt, window, [config.marker, payload]);
+            if (answer === null && apply(hasOwn, leaving.answers, [name]))
+                return callWhileLeaving(name, payload);
             reply = typeof answer === 'string' ? parse(answer) : null;
         } catch (e) {
             reply = null;
@@ -79,6 +89,16 @@
             if (kept.indexOf(registered[i]) < 0)
                 delete callbacks[registered[i]];
         return reply && typeof reply.r === 'string' ? reply.r : undefined;
+    }
+
+    // The call's function arguments stay registered: the client may still call them should the page
+    // stay after all.
+    function callWhileLeaving(name, payload) {
+        if (leaveToken === null)
+            return undefined;
+        const sent = apply(sendBeacon, beaconSender, [leaving.address + leaveToken + '?' + encode(payload)]);
+        const answer = leaving.answers[name];
+        return sent && typeof answer === 'string' ? answer : undefined;
     }
 
     for (let i = 0; i < config.values.length; ++i)
@@ -117,6 +137,10 @@
                 invoke(data.id, isArray(data.args) ? data.args : []);
         }, true);
     }
+
+    const token = call(leaving.tokenCall, window, []);
+    if (typeof token === 'string')
+        leaveToken = token;
 
     Object.defineProperty(window, '__hvBridge', {
         value: Object.freeze({ frame: frame, invoke: invoke, drop: drop }),

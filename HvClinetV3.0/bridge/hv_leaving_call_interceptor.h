@@ -1,0 +1,47 @@
+#pragma once
+// Carries out the calls that frames send as beacons while their page is being left
+// (hv_leaving_call.h). Installed as the profile's request interceptor, the only one that sees
+// beacons (a page's own interceptor does not): every request to the leaving-call address is blocked,
+// so that none reaches the network, and one that holds a leave token in force and an allowed call
+// goes to the dispatcher for the token's page, with the main frame URL recorded for the token. The
+// request itself does not say which frame sent it; the token does, and no frame has it but those it
+// was issued to.
+//
+// It also issues the tokens (for the dispatcher) and watches each page it issued tokens for: a
+// page's tokens go kGraceMs after the page is destroyed, since the engine may deliver the beacons
+// of a closing page's last document after the page object has gone.
+//
+// GUI thread (Qt 6 calls interceptors there). Owned by the program's bridge; must go before the
+// dispatcher and the calling pages it is given.
+
+#include <map>
+
+#include <QPointer>
+#include <QWebEngineUrlRequestInterceptor>
+
+#include "bridge/hv_leave_tokens.h"
+
+class HvCefClientV8Handler;
+class IHvCallingPages;
+class QWebEnginePage;
+class QWebEngineProfile;
+
+class HvLeavingCallInterceptor final : public QWebEngineUrlRequestInterceptor, public IHvLeaveTokenIssuer {
+public:
+    static constexpr int kGraceMs = 10000;
+
+    // Installs itself on `profile`.
+    HvLeavingCallInterceptor(QWebEngineProfile* profile, HvCefClientV8Handler& dispatcher, IHvCallingPages& pages);
+    ~HvLeavingCallInterceptor() override;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+    std::string IssueLeaveToken(QWebEnginePage* page, const QUrl& frameOrigin,
+                                const IHvCallingPage& callingPage) override;
+
+private:
+    QPointer<QWebEngineProfile> m_profile;
+    HvCefClientV8Handler& m_dispatcher;
+    IHvCallingPages& m_pages;
+    HvLeaveTokens m_tokens;
+    std::map<int, QPointer<QWebEnginePage>> m_watched; // by browser id
+};

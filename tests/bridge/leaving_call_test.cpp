@@ -1,0 +1,186 @@
+// Calls made while a page is being left: the leave tokens, the beacon address and the token call.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <set>
+
+#include "bridge/hv_cef_client_v8_handler.h"
+#include "bridge/hv_leave_tokens.h"
+#include "bridge/hv_leaving_call.h"
+#include "fake_calling_page.h"
+#include "support/fake_main_window.h"
+#include "support/fake_process_control.h"
+#include "support/recording_message_box.h"
+#include "support/recording_services.h"
+
+namespace {
+
+const std::string kFrame = "http://127.0.0.1:8080";
+const std::string kMain = "http://127.0.0.1:8080/app/top.html";
+
+bool IsTokenText(const std::string& token)
+{
+    return token.size() == 32 && token.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+TEST(LeaveTokens, OneTokenStandsForAPageAFrameOriginAndAMainFrameOrigin)
+{
+    HvLeaveTokens tokens;
+    const std::string first = tokens.Issue(1, kFrame, kMain);
+    EXPECT_TRUE(IsTokenText(first)) << first;
+    // Another document of the same origin under the same main origin (a reload, another path).
+    EXPECT_EQ(tokens.Issue(1, kFrame, "http://127.0.0.1:8080/app/other.html?x"), first);
+    EXPECT_EQ(tokens.Find(first)->mainFrameUrl, "http://127.0.0.1:8080/app/other.html?x");
+
+    const std::set<std::string> all{first, tokens.Issue(2, kFrame, kMain),
+                                    tokens.Issue(1, "http://localhost:8080", kMain),
+                                    tokens.Issue(1, kFrame, "http://127.0.0.1:9090/app/top.html"),
+                                    tokens.Issue(1, kFrame, "https://127.0.0.1:8080/app/top.html")};
+    EXPECT_EQ(all.size(), 5u);
+    EXPECT_EQ(tokens.Count(), 5u);
+    const std::optional<HvLeaveGrant> grant = tokens.Find(tokens.Issue(2, kFrame, kMain));
+    ASSERT_TRUE(grant);
+    EXPECT_EQ(grant->browserId, 2);
+    EXPECT_EQ(grant->frameOrigin, kFrame);
+    EXPECT_EQ(grant->mainFrameUrl, kMain);
+}
+
+TEST(LeaveTokens, OnlyATokenInForceIsFound)
+{
+    HvLeaveTokens tokens;
+    const std::string token = tokens.Issue(1, kFrame, kMain);
+    const std::string other = tokens.Issue(2, kFrame, kMain);
+    std::string changed = token;
+    changed[5] = changed[5] == 'a' ? 'b' : 'a';
+    std::string upper = token;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::vector<std::string> guesses{std::string(), std::string(32, '0'), changed, token.substr(1), token + "0"};
+    if (upper != token)
+        guesses.push_back(upper);
+    for (const std::string& guess : guesses)
+        EXPECT_FALSE(tokens.Find(guess)) << guess;
+
+    tokens.DropPage(1);
+    EXPECT_FALSE(tokens.Find(token));
+    EXPECT_TRUE(tokens.Find(other));
+}
+
+TEST(LeaveTokens, APageHoldsABoundedNumberAndLosesTheLeastRecentlyIssued)
+{
+    HvLeaveTokens tokens;
+    const std::string main = tokens.Issue(1, kFrame, kMain);
+    const std::string second = tokens.Issue(1, kFrame, "http://h1/");
+    const std::string otherPage = tokens.Issue(2, kFrame, kMain);
+    for (std::size_t i = 2; i < HvLeaveTokens::kMaxPerPage; ++i)
+        tokens.Issue(1, kFrame, "http://h" + std::to_string(i) + "/");
+    // Full: the main frame's token, issued again, is the most recent; the next new one pushes out the
+    // least recently issued.
+    EXPECT_EQ(tokens.Issue(1, kFrame, kMain), main);
+    tokens.Issue(1, kFrame, "http://new/");
+    EXPECT_TRUE(tokens.Find(main));
+    EXPECT_FALSE(tokens.Find(second));
+    EXPECT_TRUE(tokens.Find(otherPage));
+    EXPECT_EQ(tokens.Count(), HvLeaveTokens::kMaxPerPage + 1);
+}
+
+const std::string kToken = "0123456789abcdef0123456789abcdef";
+const std::string kStoreCall =
+    R"({"n":"setStorageValue","u":"http://127.0.0.1/p","a":[{"t":"string","v":"k"},{"t":"string","v":"v ü&?"}]})";
+
+QUrl LeavingUrl(const std::string& prefix, const std::string& token, const std::string& call)
+{
+    return QUrl(QString::fromStdString(prefix + token + "?") +
+                QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(call))));
+}
+
+TEST(LeavingCall, TheAddressCarriesTheTokenAndAnAllowedCall)
+{
+    const std::optional<HvLeavingCall> leaving =
+        ParseHvLeavingCall(LeavingUrl(kHvLeavingCallAddress, kToken, kStoreCall));
+    ASSERT_TRUE(leaving);
+    EXPECT_EQ(leaving->token, kToken);
+    EXPECT_EQ(leaving->call.name, "setStorageValue");
+    EXPECT_EQ(leaving->call.frameUrl, "http://127.0.0.1/p");
+    ASSERT_EQ(leaving->call.Count(), 2);
+    EXPECT_EQ(leaving->call.At(1).StringValue(), "v ü&?");
+    const std::string ajax = R"({"n":"nativeAjax","u":"http://127.0.0.1/p","a":[{"t":"string","v":"x"}]})";
+    EXPECT_TRUE(ParseHvLeavingCall(LeavingUrl(kHvLeavingCallAddress, kToken, ajax)));
+}
+
+TEST(LeavingCall, AnythingElseIsNoCallButStillGoesToTheAddress)
+{
+    const std::string address = kHvLeavingCallAddress;
+    const std::string otherCall = R"({"n":"getStorageValue","u":"","a":[{"t":"string","v":"k"}]})";
+    const std::vector<QUrl> urls = {
+        LeavingUrl("http://hv-leaving-call.invalid/", kToken, kStoreCall),
+        LeavingUrl("https://hv-leaving-call.invalid:444/", kToken, kStoreCall),
+        LeavingUrl("https://user@hv-leaving-call.invalid/", kToken, kStoreCall),
+        LeavingUrl(address, "0123456789ABCDEF0123456789ABCDEF", kStoreCall),
+        LeavingUrl(address, kToken.substr(1), kStoreCall),
+        LeavingUrl(address, kToken + "/x", kStoreCall),
+        LeavingUrl(address, kToken, otherCall),
+        LeavingUrl(address, kToken, R"({"n":"exitApplication","u":"","a":[]})"),
+        LeavingUrl(address, kToken, "not json"),
+        QUrl(QString::fromStdString(address + kToken)),
+    };
+    for (const QUrl& url : urls) {
+        EXPECT_FALSE(ParseHvLeavingCall(url)) << url.toString().toStdString();
+        EXPECT_TRUE(IsHvLeavingCallUrl(url)) << url.toString().toStdString();
+    }
+    EXPECT_FALSE(IsHvLeavingCallUrl(QUrl("https://hv-leaving-call.invalid.example/" + QString::fromStdString(kToken))));
+    EXPECT_FALSE(IsHvLeavingCallUrl(QUrl("http://127.0.0.1/hv-leaving-call.invalid")));
+}
+
+// Records what it was asked to issue.
+class RecordingIssuer final : public IHvLeaveTokenIssuer {
+public:
+    std::string IssueLeaveToken(QWebEnginePage*, const QUrl& frameOrigin, const IHvCallingPage& page) override
+    {
+        asked.push_back(frameOrigin.toString().toStdString() + " " + page.MainFrameUrl());
+        return "token";
+    }
+    std::vector<std::string> asked;
+};
+
+struct TokenCallHarness {
+    explicit TokenCallHarness(IHvLeaveTokenIssuer* issuer)
+        : handler(services.Services(),
+                  HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/opt/hv/", ""}, pages,
+                  HvTrustedOrigins({"127.0.0.1"}, "http://start.example/top"), issuer)
+    {
+    }
+
+    QString AskFrom(const char* origin)
+    {
+        const QString call = QStringLiteral(R"({"n":"%1","u":"%2/f.html","a":[]})")
+                                 .arg(QLatin1String(kHvLeaveTokenCall), QLatin1String(origin));
+        return handler.HandlePrompt(nullptr, QUrl(QLatin1String(origin)), QLatin1String(kHvBridgePromptMarker), call)
+            .value_or(QStringLiteral("no answer"));
+    }
+
+    FakeCallingPages pages;
+    RecordingServices services;
+    RecordingMessageBox boxes;
+    FakeProcessControl processes;
+    FakeMainWindow mainWindow;
+    HvCefClientV8Handler handler;
+};
+
+TEST(LeavingCall, OnlyATrustedFrameIsIssuedAToken)
+{
+    RecordingIssuer issuer;
+    TokenCallHarness harness(&issuer);
+    EXPECT_EQ(harness.AskFrom("http://127.0.0.1:8080"), R"({"r":"token"})");
+    EXPECT_EQ(harness.AskFrom("http://127.0.0.2:8080"), "{}");
+    EXPECT_EQ(harness.AskFrom("http://evil.example"), "{}");
+    EXPECT_EQ(issuer.asked, std::vector<std::string>{"http://127.0.0.1:8080 https://main.example/top.html"});
+    EXPECT_TRUE(harness.services.calls.empty());
+
+    TokenCallHarness withoutIssuer(nullptr);
+    EXPECT_EQ(withoutIssuer.AskFrom("http://127.0.0.1:8080"), "{}");
+}
+
+} // namespace
