@@ -3,11 +3,12 @@
 #include <filesystem>
 
 #include "bridge/hv_combine_url.h"
-#include "common/hv_dispatch_factory.h"
+#include "automation/hv_dispatch_factory.h"
 #include "common/hv_encoding.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "office/hv_document_image_fetch.h"
 #include "office/hv_document_window_platform.h"
+#include "office/hv_word_automation.h"
 #include "platform/automation/progid_registry.h"
 #include "platform/message_box.h"
 #include "platform/temp_file_name.h"
@@ -22,12 +23,12 @@ constexpr int kLastCardPort = 1009;
 
 } // namespace
 
-HvWebBrowerGuiMethods::HvWebBrowerGuiMethods(HvDocumentWindowContext context, std::shared_ptr<IDispatch> control)
+HvWebBrowerGuiMethods::HvWebBrowerGuiMethods(HvDocumentWindowContext context, ComPtr<IDispatch> control)
     : m_context(std::move(context)), m_control(std::move(control))
 {
 }
 
-std::shared_ptr<IDispatch> HvWebBrowerGuiMethods::createOfficeControl(int x, int y, int width, int height)
+ComPtr<IDispatch> HvWebBrowerGuiMethods::createOfficeControl(int x, int y, int width, int height)
 {
     m_context.host.ShowControlAt(x, y, width, height);
     return m_control;
@@ -86,10 +87,10 @@ void HvWebBrowerGuiMethods::sleep(int milliseconds)
     m_context.platform.Pause(milliseconds < 0 ? 0 : milliseconds);
 }
 
-std::shared_ptr<IDispatch> HvWebBrowerGuiMethods::createWordApplication()
+ComPtr<IDispatch> HvWebBrowerGuiMethods::createWordApplication()
 {
-    std::shared_ptr<IDispatch> word;
-    CreateDispatchFromProgId(m_context.progIds, u"Word.Application", word);
+    ComPtr<IDispatch> word;
+    CreateDispatchFromProgId(m_context.progIds, Word::kProgId, word);
     return word;
 }
 
@@ -97,7 +98,7 @@ void HvWebBrowerGuiMethods::showWordApplication(const std::string& documentName)
 {
     const std::string title = documentName + " - Microsoft Word";
     if (title.size() <= kMaxWindowTitleLength)
-        m_context.platform.RaiseWindow("OpusApp", title);
+        m_context.platform.RaiseWindow(Word::kMainWindowClass, title);
 }
 
 std::string HvWebBrowerGuiMethods::readIdrCardBase()

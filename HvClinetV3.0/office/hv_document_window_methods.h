@@ -6,7 +6,6 @@
 // GUI thread. Owned by the window; everything it is given must outlive it.
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,16 +37,16 @@ struct HvDocumentWindowContext {
 class HvWebBrowerGuiMethods {
 public:
     // `control` is the window's document control.
-    HvWebBrowerGuiMethods(HvDocumentWindowContext context, std::shared_ptr<IDispatch> control);
+    HvWebBrowerGuiMethods(HvDocumentWindowContext context, ComPtr<IDispatch> control);
 
-    std::shared_ptr<IDispatch> createOfficeControl(int x, int y, int width, int height);
+    ComPtr<IDispatch> createOfficeControl(int x, int y, int width, int height);
     // Always true; the callback comes back only for an upload that succeeded with a reply.
     bool uploadFile(const std::string& relativeUrl, const std::string& file, const std::string& callback,
                     const std::string& extra, std::optional<HvPageCall>& call);
     std::string getTempFileName(const std::string& extension);
     std::string getClientApplicationCode();
     void sleep(int milliseconds);
-    std::shared_ptr<IDispatch> createWordApplication();
+    ComPtr<IDispatch> createWordApplication();
     void showWordApplication(const std::string& documentName);
     std::string readIdrCardBase();
     bool insertImageToDocument(const std::string& imageUrl);
@@ -57,7 +56,7 @@ private:
     bool IsInCacheFolder(const std::string& file) const;
 
     HvDocumentWindowContext m_context;
-    std::shared_ptr<IDispatch> m_control;
+    ComPtr<IDispatch> m_control;
 };
 
 // The methods' longest path and window title, from the fixed buffers they were once built in.

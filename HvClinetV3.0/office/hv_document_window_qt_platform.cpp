@@ -6,33 +6,18 @@
 #include <QImage>
 #include <QTimer>
 
-#include <thread>
-
 #include "cookies/hv_cookie_synchronizer.h"
+#include "platform/desktop_windows.h"
+#include "platform/worker_wait.h"
 #include "transfer/download_file_dlg.h"
 #include "transfer/hv_curl_client.h"
 #include "transfer/upload_file_dlg.h"
 
-namespace {
-
-// Runs `work` on a worker while the GUI thread goes on painting in a loop that takes no user input.
-void WaitForWorker(const std::function<void()>& work)
-{
-    QEventLoop untilDone;
-    std::thread worker([&] {
-        work();
-        QMetaObject::invokeMethod(&untilDone, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    untilDone.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-}
-
-} // namespace
-
 HvQtDocumentWindowPlatform::HvQtDocumentWindowPlatform(QWidget* window, IMessageBox& boxes, IClock& clock,
-                                                       const HvCookieSynchronizer& cookies,
+                                                       const HvCookieSynchronizer& cookies, IDesktopWindows& windows,
                                                        HvCardServiceEntry cardService)
-    : m_window(window), m_boxes(boxes), m_clock(clock), m_cookies(cookies), m_cardService(std::move(cardService))
+    : m_window(window), m_boxes(boxes), m_clock(clock), m_cookies(cookies), m_windows(windows),
+      m_cardService(std::move(cardService))
 {
 }
 
@@ -58,7 +43,7 @@ HvImageResponse HvQtDocumentWindowPlatform::FetchImage(const std::string& url, s
     std::string body;
     long status = 0;
     int code = 0;
-    WaitForWorker([&] {
+    RunOnWorkerAndWait([&] {
         HvCurlClient client;
         HvCurlRequest request;
         request.url = url;
@@ -83,6 +68,18 @@ HvClipboardResult HvQtDocumentWindowPlatform::PutImageOnClipboard(const QImage& 
         return HvClipboardResult::NotOpened;
     clipboard->setImage(image);
     return HvClipboardResult::Set;
+}
+
+bool HvQtDocumentWindowPlatform::RaiseWindow(const std::string& windowClass, const std::string& title)
+{
+    for (const DesktopWindow& window : m_windows.Windows()) {
+        if (window.className != windowClass || window.title != title)
+            continue;
+        m_windows.BringToTop(window.id);
+        m_windows.SetForeground(window.id);
+        return true;
+    }
+    return false;
 }
 
 void HvQtDocumentWindowPlatform::Pause(int milliseconds)

@@ -1,6 +1,9 @@
 #include "office/hv_office_dso_framer_control.h"
 
-HRESULT HvOfficeDsoFramerControl::Invoke(DISPID dispId, InvokeKind kind, DispParams& params, Variant* result)
+HvOfficeDsoFramerControl::HvOfficeDsoFramerControl() : m_events(MakeCom<ConnectionPoint>(kDsoFramerEvents)) {}
+
+HRESULT HvOfficeDsoFramerControl::Invoke(DISPID dispId, const Guid&, InvokeKind kind, DispParams& params,
+                                         Variant* result, ExcepInfo*)
 {
     m_invokes.push_back({dispId, kind, params.args.size()});
     if (result)
@@ -8,24 +11,25 @@ HRESULT HvOfficeDsoFramerControl::Invoke(DISPID dispId, InvokeKind kind, DispPar
     return S_OK;
 }
 
-std::uint32_t HvOfficeDsoFramerControl::Advise(std::shared_ptr<IDispatch> sink)
+void* HvOfficeDsoFramerControl::FindInterface(const Guid& iid)
 {
-    const std::uint32_t cookie = m_nextCookie++;
-    m_sinks.emplace(cookie, std::move(sink));
-    return cookie;
+    return iid == IID_IConnectionPointContainer ? static_cast<IConnectionPointContainer*>(this) : nullptr;
 }
 
-void HvOfficeDsoFramerControl::Unadvise(std::uint32_t cookie)
+HRESULT HvOfficeDsoFramerControl::FindConnectionPoint(const Guid& iid, IConnectionPoint** out)
 {
-    m_sinks.erase(cookie);
+    *out = nullptr;
+    if (iid != kDsoFramerEvents)
+        return CONNECT_E_NOCONNECTION;
+    m_events->AddRef();
+    *out = m_events.Get();
+    return S_OK;
 }
 
 void HvOfficeDsoFramerControl::RaiseEvent(DISPID dispId, std::vector<Variant> arguments)
 {
-    // A sink may unadvise while it handles the event: raise to a copy.
-    const auto sinks = m_sinks;
-    for (const auto& [cookie, sink] : sinks) {
-        DispParams params = DispParams::InCallOrder(arguments);
-        sink->Invoke(dispId, InvokeKind::Method, params, nullptr);
-    }
+    // Held for the event: a sink may let the control go while it handles it.
+    const ComPtr<HvOfficeDsoFramerControl> self(this);
+    DispParams params = DispParams::InCallOrder(std::move(arguments));
+    m_events->Fire(dispId, params);
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/automation/dispatch_driver.h"
+
 namespace {
 
 const QLatin1String kHandleKey("o");
@@ -18,7 +20,7 @@ std::string HresultText(HRESULT hr)
     return text;
 }
 
-QJsonValue HvScriptObjects::Hand(const std::shared_ptr<IDispatch>& object)
+QJsonValue HvScriptObjects::Hand(const ComPtr<IDispatch>& object)
 {
     if (!object)
         return QJsonValue(QJsonValue::Null);
@@ -30,19 +32,19 @@ QJsonValue HvScriptObjects::Hand(const std::shared_ptr<IDispatch>& object)
     return QJsonObject{{kHandleKey, static_cast<double>(handle)}};
 }
 
-std::shared_ptr<IDispatch> HvScriptObjects::Object(std::int64_t handle) const
+ComPtr<IDispatch> HvScriptObjects::Object(std::int64_t handle) const
 {
     const auto it = m_objects.find(handle);
     return it == m_objects.end() ? nullptr : it->second;
 }
 
-HRESULT HvScriptObjects::Member(std::int64_t handle, const std::string& name, std::shared_ptr<IDispatch>& object,
+HRESULT HvScriptObjects::Member(std::int64_t handle, const std::string& name, ComPtr<IDispatch>& object,
                                 DISPID& dispId)
 {
     object = Object(handle);
     if (!object)
         return E_POINTER;
-    return object->GetIDOfName(QString::fromStdString(name).toStdU16String(), dispId);
+    return object->GetIDsOfNames(QString::fromStdString(name).toStdU16String(), dispId);
 }
 
 bool HvScriptObjects::ToVariant(const QJsonValue& value, Variant& out) const
@@ -71,7 +73,7 @@ bool HvScriptObjects::ToVariant(const QJsonValue& value, Variant& out) const
             out = Variant::Missing();
             return true;
         }
-        const std::shared_ptr<IDispatch> held = Object(static_cast<std::int64_t>(object.value(kHandleKey).toDouble()));
+        const ComPtr<IDispatch> held = Object(static_cast<std::int64_t>(object.value(kHandleKey).toDouble()));
         if (!held)
             return false;
         out = Variant::Dispatch(held);
@@ -79,6 +81,17 @@ bool HvScriptObjects::ToVariant(const QJsonValue& value, Variant& out) const
     }
     default:
         return false;
+    }
+}
+
+HRESULT HvScriptObjects::Invoke(const ComPtr<IDispatch>& object, DISPID dispId, InvokeKind kind,
+                                std::vector<Variant> args, Variant& result)
+{
+    try {
+        result = DispatchDriver(object).Invoke(dispId, kind, std::move(args));
+        return S_OK;
+    } catch (const AutomationError& error) {
+        return error.scode();
     }
 }
 
@@ -105,13 +118,12 @@ QJsonObject HvScriptObjects::Answer(HRESULT hr, const Variant& result)
 
 QJsonObject HvScriptObjects::Get(std::int64_t handle, const std::string& name)
 {
-    std::shared_ptr<IDispatch> object;
+    ComPtr<IDispatch> object;
     DISPID dispId = 0;
     if (FAILED(Member(handle, name, object, dispId)))
         return QJsonObject{}; // no such member: undefined, as for any script object
-    DispParams none;
     Variant result;
-    const HRESULT hr = object->Invoke(dispId, InvokeKind::PropertyGet, none, &result);
+    const HRESULT hr = Invoke(object, dispId, InvokeKind::PropertyGet, {}, result);
     if (hr == DISP_E_MEMBERNOTFOUND)
         return QJsonObject{{QLatin1String("m"), true}};
     return Answer(hr, result);
@@ -119,7 +131,7 @@ QJsonObject HvScriptObjects::Get(std::int64_t handle, const std::string& name)
 
 QJsonObject HvScriptObjects::Put(std::int64_t handle, const std::string& name, const QJsonValue& value)
 {
-    std::shared_ptr<IDispatch> object;
+    ComPtr<IDispatch> object;
     DISPID dispId = 0;
     HRESULT hr = Member(handle, name, object, dispId);
     Variant argument;
@@ -127,13 +139,13 @@ QJsonObject HvScriptObjects::Put(std::int64_t handle, const std::string& name, c
         hr = DISP_E_TYPEMISMATCH;
     if (FAILED(hr))
         return Answer(hr, Variant());
-    DispParams params = DispParams::InCallOrder({argument});
-    return Answer(object->Invoke(dispId, InvokeKind::PropertyPut, params, nullptr), Variant());
+    Variant ignored;
+    return Answer(Invoke(object, dispId, InvokeKind::PropertyPut, {std::move(argument)}, ignored), Variant());
 }
 
 QJsonObject HvScriptObjects::Call(std::int64_t handle, const std::string& name, const QJsonArray& arguments)
 {
-    std::shared_ptr<IDispatch> object;
+    ComPtr<IDispatch> object;
     DISPID dispId = 0;
     HRESULT hr = Member(handle, name, object, dispId);
     std::vector<Variant> callOrder;
@@ -145,8 +157,7 @@ QJsonObject HvScriptObjects::Call(std::int64_t handle, const std::string& name, 
     }
     if (FAILED(hr))
         return Answer(hr, Variant());
-    DispParams params = DispParams::InCallOrder(std::move(callOrder));
     Variant result;
-    hr = object->Invoke(dispId, InvokeKind::Method, params, &result);
+    hr = Invoke(object, dispId, InvokeKind::Method, std::move(callOrder), result);
     return Answer(hr, result);
 }

@@ -1,15 +1,16 @@
 #pragma once
 // Automation objects handed to a page script. The page gets a handle, and its proxy forwards
 // property reads, property writes and method calls by member name: the name is looked up with
-// GetIDOfName, then the member is invoked. Values cross as JSON: strings, integers, booleans and
+// GetIDsOfNames, then the member is invoked through a dispatch driver. Values cross as JSON: strings, integers, booleans and
 // null as themselves, objects as {"o": handle}; a missing result reads as undefined.
 //
-// GUI thread. Owned by the window whose page holds the handles; the objects live as long as it.
+// GUI thread. Owned by the window whose page holds the handles; it keeps one reference on each
+// object handed out, so the objects live at least as long as it.
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,7 +22,7 @@ class HvScriptObjects {
 public:
     // The handle of `object` as a script value ({"o": handle}); the same object keeps its handle.
     // Null for no object.
-    QJsonValue Hand(const std::shared_ptr<IDispatch>& object);
+    QJsonValue Hand(const ComPtr<IDispatch>& object);
 
     // The answers of the proxy's operations, as the shim reads them: {"r": value} for a value, {} for
     // undefined, {"m": true} when the member is a method (it reads as a function), {"e": "0x..."}
@@ -30,14 +31,17 @@ public:
     QJsonObject Put(std::int64_t handle, const std::string& name, const QJsonValue& value);
     QJsonObject Call(std::int64_t handle, const std::string& name, const QJsonArray& arguments);
 
-    std::shared_ptr<IDispatch> Object(std::int64_t handle) const;
+    ComPtr<IDispatch> Object(std::int64_t handle) const;
 
 private:
-    HRESULT Member(std::int64_t handle, const std::string& name, std::shared_ptr<IDispatch>& object, DISPID& dispId);
+    HRESULT Member(std::int64_t handle, const std::string& name, ComPtr<IDispatch>& object, DISPID& dispId);
+    // One call through a driver: its status and, when it succeeded, its result.
+    static HRESULT Invoke(const ComPtr<IDispatch>& object, DISPID dispId, InvokeKind kind, std::vector<Variant> args,
+                          Variant& result);
     QJsonObject Answer(HRESULT hr, const Variant& result);
     bool ToVariant(const QJsonValue& value, Variant& out) const;
 
-    std::map<std::int64_t, std::shared_ptr<IDispatch>> m_objects;
+    std::map<std::int64_t, ComPtr<IDispatch>> m_objects;
     std::int64_t m_nextHandle = 1;
 };
 

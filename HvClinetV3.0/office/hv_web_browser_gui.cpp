@@ -69,9 +69,11 @@ HvWebBrowerGui::HvWebBrowerGui(const HvDocumentWindowServices& services, const Q
       m_url(url),
       m_view(new QWebEngineView(this)),
       m_placeholder(new QFrame(this)),
-      m_control(std::make_shared<HvOfficeDsoFramerControl>()),
-      m_events(std::make_shared<HvDocumentWindowEvents>(static_cast<IHvPageFunctionCaller&>(*this))),
-      m_platform(this, services.boxes, services.clock, services.cookies, services.cardService),
+      m_control(MakeCom<HvOfficeDsoFramerControl>()),
+      m_events(MakeCom<HvDocumentWindowEvents>(static_cast<IHvPageFunctionCaller&>(*this))),
+      m_eventConnection(*m_control, *m_events),
+      m_platform(this, services.boxes, services.clock, services.cookies, services.desktopWindows,
+                 services.cardService),
       m_methods(HvDocumentWindowContext{*this, m_platform, services.boxes, services.cookies, services.progIds,
                                         services.cacheFolder, QCoreApplication::applicationName().toStdString()},
                 m_control),
@@ -105,13 +107,12 @@ HvWebBrowerGui::HvWebBrowerGui(const HvDocumentWindowServices& services, const Q
     static_cast<QFrame*>(m_placeholder)->setFrameShape(QFrame::Box);
     m_placeholder->setGeometry(kControlTemplateRect);
     m_placeholder->hide();
-    m_adviseCookie = m_control->Advise(m_events);
 }
 
 HvWebBrowerGui::~HvWebBrowerGui()
 {
     // The control's object may outlive the window; its events must not reach it any more.
-    m_control->Unadvise(m_adviseCookie);
+    m_eventConnection.Disconnect();
 }
 
 void HvWebBrowerGui::Start()

@@ -10,7 +10,6 @@
 //
 // GUI thread. Deletes itself when it ends; its owner (when given) deletes it at the latest.
 
-#include <memory>
 #include <string>
 
 #include <QIcon>
@@ -28,6 +27,7 @@
 
 class HvCookieSynchronizer;
 class IClock;
+class IDesktopWindows;
 class IMessageBox;
 class ProgIdRegistry;
 class QWebEnginePage;
@@ -40,7 +40,8 @@ struct HvDocumentWindowServices {
     IMessageBox& boxes;
     IClock& clock;
     const HvCookieSynchronizer& cookies;
-    const ProgIdRegistry& progIds;
+    const ProgIdRegistry& progIds;     // what createWordApplication creates
+    IDesktopWindows& desktopWindows;   // where showWordApplication finds Word's window
     HvCardServiceEntry cardService;
     HvTrustedOrigins origins;
     std::string cacheFolder;
@@ -58,7 +59,7 @@ public:
 
     QWebEnginePage* Page() const;
     // The document control; its object may outlive the window.
-    const std::shared_ptr<HvOfficeDsoFramerControl>& Control() const { return m_control; }
+    const ComPtr<HvOfficeDsoFramerControl>& Control() const { return m_control; }
     QWidget* ControlPlaceholder() const { return m_placeholder; }
     // kEndClosed, kEndOk or kEndCancel once ended; -1 before.
     int EndCode() const { return m_endCode; }
@@ -84,9 +85,9 @@ private:
     QWidget* m_placeholder;
     QUrl m_committedUrl;
     bool m_loadingShown = false;
-    std::shared_ptr<HvOfficeDsoFramerControl> m_control;
-    std::shared_ptr<HvDocumentWindowEvents> m_events;
-    std::uint32_t m_adviseCookie = 0;
+    ComPtr<HvOfficeDsoFramerControl> m_control;
+    ComPtr<HvDocumentWindowEvents> m_events;
+    HvDsoEventConnection m_eventConnection;
     HvQtDocumentWindowPlatform m_platform;
     HvWebBrowerGuiMethods m_methods;
     HvDocumentWindowExternal m_external;

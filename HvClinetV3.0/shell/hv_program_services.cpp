@@ -30,7 +30,7 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& s
                                      exitClient, parts.tempFolder,
                                      HvLiveUpdateKeys{HvBuildSettings::kUpdatePassphrase, parts.caFile}}),
       m_ieWindows(HvDocumentWindowServices{
-          profile, parts.boxes, parts.clock, m_cookies, parts.officeServers,
+          profile, parts.boxes, parts.clock, m_cookies, parts.officeServers, parts.desktopWindows,
           [this](const std::string& request) { return m_idCard.HandleNativeServiceRequest(request); },
           HvTrustedOrigins(parts.trustedHosts, parts.startUrl), parts.cacheFolder,
           QIcon(QStringLiteral(":/shell/HvClinetV3.0.png"))})
@@ -39,7 +39,6 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& s
 
 HvBridgeServices HvProgramServices::Services()
 {
-    HvUnavailableServices& u = m_unavailable;
     return HvBridgeServices{.word = m_office.word,
                             .excel = m_office.excel,
                             .ppt = m_office.ppt,

@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fstream>
+#include <optional>
+
 #include "../services/temp_folder.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "fake_document_window.h"
@@ -14,7 +17,6 @@
 #include "office/hv_office_dso_framer_control.h"
 #include "platform/automation/progid_registry.h"
 #include "support/recording_message_box.h"
-#include "test_word_server.h"
 
 namespace {
 
@@ -49,18 +51,19 @@ TEST(DocumentControlEvents, OpenAndCloseEventsDriveThePageAndTheCloseCall)
     for (const EventRow& row : rows) {
         SCOPED_TRACE(row.name);
         RecordingPage page;
-        HvOfficeDsoFramerControl control;
-        const auto events = std::make_shared<HvDocumentWindowEvents>(page);
-        control.Advise(events);
+        const auto control = MakeCom<HvOfficeDsoFramerControl>();
+        const auto events = MakeCom<HvDocumentWindowEvents>(page);
+        const HvDsoEventConnection connection(*control, *events);
+        ASSERT_TRUE(connection.Connected());
         for (DISPID event : row.events)
-            control.RaiseEvent(event, {});
+            control->RaiseEvent(event, {});
         EXPECT_EQ(page.calls, row.pageCalls);
-        events->OnClose(control);
-        ASSERT_EQ(control.Invokes().size(), row.closeInvoked ? 1u : 0u);
+        events->OnClose(*control);
+        ASSERT_EQ(control->Invokes().size(), row.closeInvoked ? 1u : 0u);
         if (row.closeInvoked) {
-            EXPECT_EQ(control.Invokes()[0].dispId, 0x10009);
-            EXPECT_EQ(control.Invokes()[0].kind, InvokeKind::Method);
-            EXPECT_EQ(control.Invokes()[0].argumentCount, 0u);
+            EXPECT_EQ(control->Invokes()[0].dispId, 0x10009);
+            EXPECT_EQ(control->Invokes()[0].kind, InvokeKind::Method);
+            EXPECT_EQ(control->Invokes()[0].argumentCount, 0u);
         }
     }
 }
@@ -68,15 +71,29 @@ TEST(DocumentControlEvents, OpenAndCloseEventsDriveThePageAndTheCloseCall)
 TEST(DocumentControlEvents, ByReferenceBooleansOfEvents5And6StayAsTheyWere)
 {
     RecordingPage page;
-    HvOfficeDsoFramerControl control;
-    control.Advise(std::make_shared<HvDocumentWindowEvents>(page));
+    const auto control = MakeCom<HvOfficeDsoFramerControl>();
+    const HvDsoEventConnection connection(*control, *MakeCom<HvDocumentWindowEvents>(page));
     Variant cancel = Variant::Bool(true);
-    Variant save = Variant::Bool(false);
-    control.RaiseEvent(5, {Variant(), Variant::ByRef(&cancel)});
-    control.RaiseEvent(6, {Variant(), Variant::Bstr(u"x"), Variant::ByRef(&save)});
+    VariantBool save = VARIANT_FALSE;
+    control->RaiseEvent(5, {Variant(), Variant::ByRef(&cancel)});
+    control->RaiseEvent(6, {Variant(), Variant::Bstr(u"x"), Variant::BoolRef(&save)});
     EXPECT_EQ(cancel, Variant::Bool(true));
-    EXPECT_EQ(save, Variant::Bool(false));
+    EXPECT_EQ(save, VARIANT_FALSE);
     EXPECT_TRUE(page.calls.empty());
+}
+
+TEST(DocumentControlEvents, AnEndedConnectionLetsTheSinkGoAndItsEventsReachNothing)
+{
+    RecordingPage page;
+    const auto control = MakeCom<HvOfficeDsoFramerControl>();
+    std::optional<HvDsoEventConnection> connection;
+    connection.emplace(*control, *MakeCom<HvDocumentWindowEvents>(page));
+    ASSERT_EQ(control->AdvisedSinks(), 1); // the point holds the sink alive
+    control->RaiseEvent(kDsoEventDocumentOpened, {});
+    connection.reset();
+    EXPECT_EQ(control->AdvisedSinks(), 0);
+    control->RaiseEvent(kDsoEventDocumentClosed, {});
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"OnDocumentOpened('','')"}));
 }
 
 QJsonObject Parsed(const QString& json)
@@ -179,39 +196,63 @@ TEST_F(DocumentWindowExternal, ButtonsEndTheWindowFromAnyMainFrameButNeverFromAF
 
 TEST_F(DocumentWindowExternal, WordObjectsForwardReadsWritesAndCallsByName)
 {
-    std::vector<std::shared_ptr<TestWordServer>> made;
-    progIds.Register(u"Word.Application", [&made] {
-        made.push_back(std::make_shared<TestWordServer>());
-        return made.back();
-    });
-    const QJsonValue word = Method("createWordApplication").value("r");
-    const double handle = word.toObject().value("o").toDouble();
-    ASSERT_GT(handle, 0);
-    ASSERT_EQ(made.size(), 1u);
-    const auto op = [&](QJsonObject call) {
-        call.insert("o", handle);
+    word.options.bookmarks = {u"标题"};
+    word.Register(progIds);
+    const QJsonValue app = Method("createWordApplication").value("r");
+    ASSERT_TRUE(app.toObject().contains("o"));
+    ASSERT_EQ(word.Instances().size(), 1u);
+    TestWordApp& server = word.Last();
+    const auto op = [&](const QJsonValue& on, QJsonObject call) {
+        call.insert("o", on.toObject().value("o"));
         return Call(kTrusted, kTrustedPage, call);
     };
+    const auto get = [&](const QJsonValue& on, const char* name) { return op(on, {{"k", "get"}, {"n", name}}); };
+    const auto call = [&](const QJsonValue& on, const char* name, const QJsonArray& arguments) {
+        return op(on, {{"k", "call"}, {"n", name}, {"a", arguments}});
+    };
 
-    EXPECT_EQ(op({{"k", "get"}, {"n", "Visible"}}), (QJsonObject{{"r", false}}));
-    EXPECT_TRUE(op({{"k", "set"}, {"n", "Visible"}, {"v", true}}).isEmpty());
-    EXPECT_EQ(made[0]->visible, Variant::Bool(true));
-    EXPECT_EQ(op({{"k", "get"}, {"n", "Caption"}}), (QJsonObject{{"r", "Microsoft Word"}}));
-    EXPECT_EQ(op({{"k", "get"}, {"n", "Add"}}), (QJsonObject{{"m", true}}));
-    EXPECT_TRUE(op({{"k", "get"}, {"n", "Nothing"}}).isEmpty());
+    EXPECT_EQ(get(app, "Visible"), (QJsonObject{{"r", false}}));
+    EXPECT_TRUE(op(app, {{"k", "set"}, {"n", "visible"}, {"v", true}}).isEmpty()); // names in any case
+    EXPECT_TRUE(server.Visible());
+    EXPECT_EQ(get(app, "Quit"), (QJsonObject{{"m", true}}));
+    EXPECT_TRUE(get(app, "Nothing").isEmpty());
 
-    const QJsonObject added = op({{"k", "call"}, {"n", "Add"}, {"a", QJsonArray{"a.doc", 3, word}}});
-    ASSERT_TRUE(added.value("r").toObject().contains("o"));
-    EXPECT_NE(added.value("r").toObject().value("o").toDouble(), handle);
-    EXPECT_EQ(made[0]->added, (std::vector<std::u16string>{u"a.doc|#3|#0|"}));
+    // Objects the calls return are handed out in turn; omitted arguments go as "missing".
+    const std::string file = cache.File("报告.doc");
+    std::ofstream(file) << "text";
+    QJsonArray openArguments{QString::fromStdString(file), 0, 1};
+    while (openArguments.size() < 16)
+        openArguments.append(QJsonObject{{"u", 1}});
+    const QJsonValue documents = get(app, "Documents").value("r");
+    const QJsonValue document = call(documents, "Open", openArguments).value("r");
+    ASSERT_TRUE(document.toObject().contains("o"));
+    EXPECT_NE(document, app);
+    EXPECT_EQ(get(document, "Name"), (QJsonObject{{"r", QStringLiteral("报告.doc")}}));
+    ASSERT_EQ(server.DocumentCount(), 1);
+    EXPECT_TRUE(server.Document(0).readOnly);
+    const std::vector<ArgRecord> opened = word.Log()->CallsOf("Documents", 19).at(0).args;
+    EXPECT_EQ(opened.at(3).value, "0x80020004");
 
-    EXPECT_EQ(op({{"k", "set"}, {"n", "Caption"}, {"v", 1.5}}), (QJsonObject{{"e", "0x80020005"}}));
-    EXPECT_EQ(op({{"k", "call"}, {"n", "Visible"}, {"a", QJsonArray{}}}), (QJsonObject{{"e", "0x80020003"}}));
-    // Names first, then the member: the log holds no invoke of an unknown name.
-    EXPECT_EQ(made[0]->log, (std::vector<std::string>{"1:2", "1:4", "2:2", "3:2", "3:1", "1:1"}));
+    // An object handed out goes back to its server as itself.
+    const QJsonValue bookmark = call(get(document, "Bookmarks").value("r"), "Item", {QStringLiteral("标题")}).value("r");
+    const QJsonValue range = get(bookmark, "Range").value("r");
+    const QJsonValue shapes = get(range, "InlineShapes").value("r");
+    EXPECT_EQ(call(shapes, "AddPicture", {"/p.jpg", 0, 1, range}).value("r"), range);
+    EXPECT_EQ(server.Document(0).pictures,
+              (std::vector<std::pair<std::u16string, std::string>>{{u"标题", "/p.jpg"}}));
+
+    EXPECT_EQ(op(app, {{"k", "set"}, {"n", "Visible"}, {"v", 1.5}}), (QJsonObject{{"e", "0x80020005"}}));
+    EXPECT_EQ(call(app, "Visible", {}), (QJsonObject{{"e", "0x80020003"}}));
+    openArguments[0] = QStringLiteral("/nonexistent/a.doc");
+    EXPECT_EQ(call(documents, "Open", openArguments), (QJsonObject{{"e", "0x80020009"}}));
+    // Names first, then the member: unknown names and unconvertible values invoke nothing.
+    EXPECT_EQ(word.Log()->Sequence(),
+              (std::vector<std::string>{"Application.23", "Application.23", "Application.1105", "Application.6",
+                                        "Documents.19", "Document.0", "Document.4", "Bookmarks.0", "Bookmark.1",
+                                        "Range.319", "InlineShapes.100", "Application.23", "Documents.19"}));
 
     // An untrusted page cannot reach an object by its handle.
-    QJsonObject foreign{{"k", "get"}, {"n", "Caption"}, {"o", handle}};
+    QJsonObject foreign{{"k", "get"}, {"n", "Visible"}, {"o", app.toObject().value("o")}};
     EXPECT_TRUE(Call("http://evil.test", "http://evil.test/p.html", foreign).isEmpty());
 }
 

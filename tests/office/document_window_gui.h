@@ -13,13 +13,16 @@
 #include "../bridge/gui_harness.h"
 #include "../services/temp_folder.h"
 #include "test_pictures.h"
+#include "common/hv_client_values.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "office/hv_ie_window_service.h"
 #include "platform/automation/progid_registry.h"
 #include "platform/clock.h"
+#include "platform/desktop_windows.h"
 #include "platform/shared_library.h"
 #include "services/hv_id_card_reader.h"
 #include "services/hv_id_card_service.h"
+#include "test_word.h"
 
 // What the upload route answers: quotes, a closing script tag, line breaks and U+2028.
 inline const std::string kHardUploadReply =
@@ -52,7 +55,7 @@ protected:
         ASSERT_TRUE(server.Start());
         ::setenv("HV_SDTAPI_SIMULATOR_SCRIPT", cardFolder.File("script.json").c_str(), 1);
         ieWindows = std::make_unique<HvIeWindowService>(HvDocumentWindowServices{
-            *browserApp->Profile(), boxes, clock, cookies, progIds,
+            *browserApp->Profile(), boxes, clock, cookies, progIds, desktop,
             [this](const std::string& request) { return cardService.HandleNativeServiceRequest(request); },
             HvTrustedOrigins({}, server.Origin() + "/docwin/main.html"), cache.Path().string(), QIcon()});
         trackedOpen.service = ieWindows.get();
@@ -139,6 +142,8 @@ protected:
     SystemClock clock;
     HvCookieSynchronizer cookies;
     ProgIdRegistry progIds;
+    DesktopWindowBoard desktop;
+    TestWord word{desktop}; // registered by the tests that want it; outlives the windows
     DlopenLibraryLoader libraries;
     HvIdCardReader cardReader{libraries, HV_SDTAPI_SIMULATOR, cardFolder.Path()};
     HvIdCardService cardService{cardReader, boxes, [] {}};

@@ -14,7 +14,6 @@
 #include <fstream>
 
 #include "document_window_gui.h"
-#include "test_word_server.h"
 
 namespace {
 
@@ -110,7 +109,7 @@ TEST_F(DocumentWindowGui, EscAndEnterDoNotEndTheWindowAndButtonCancelEndsItWitho
     EXPECT_EQ(window->EndCode(), -1);
 
     // With a document open, the buttons still end without the control's close call.
-    const std::shared_ptr<HvOfficeDsoFramerControl> control = window->Control();
+    const ComPtr<HvOfficeDsoFramerControl> control = window->Control();
     control->RaiseEvent(kDsoEventDocumentOpened, {Variant::Bstr(u"a.doc"), Variant()});
     ASSERT_TRUE(WaitUntil([&] { return In(window, "calls.join(';')") == "opened([\"\",\"\"])"; }, 10000))
         << In(window, "calls.join(';')").toStdString();
@@ -126,7 +125,7 @@ TEST_F(DocumentWindowGui, TheCloseBoxClosesAnOpenDocumentFirstAndAPageWithoutHan
     HvWebBrowerGui* window = Open(QStringLiteral("b"), QStringLiteral("/docwin/buttons.html?plain"));
     ASSERT_NE(window, nullptr);
     QPointer<HvWebBrowerGui> guard(window);
-    const std::shared_ptr<HvOfficeDsoFramerControl> control = window->Control();
+    const ComPtr<HvOfficeDsoFramerControl> control = window->Control();
     control->RaiseEvent(kDsoEventDocumentOpened, {Variant::Bstr(u""), Variant()});
     control->RaiseEvent(kDsoEventDocumentClosed, {});
     control->RaiseEvent(kDsoEventDocumentOpened, {Variant::Bstr(u""), Variant()});
@@ -269,24 +268,30 @@ TEST_F(DocumentWindowGui, PicturesReachTheClipboardOnlyAsWholeJpegOrBmp)
 
 TEST_F(DocumentWindowGui, WordObjectsForwardToTheRegisteredServerByName)
 {
-    std::vector<std::shared_ptr<TestWordServer>> made;
-    progIds.Register(u"Word.Application", [&made] {
-        made.push_back(std::make_shared<TestWordServer>());
-        return made.back();
-    });
+    word.options.windowTitle = [](const std::string& name) { return name + " - Microsoft Word"; };
+    word.Register(progIds);
+    const std::string file = cache.File("报告.doc");
+    std::ofstream(file) << "text";
     HvWebBrowerGui* window = Open(QStringLiteral("m"), QStringLiteral("/docwin/page.html"));
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(In(window, "const w = external.createWordApplication();"
-                         "const before = w.Visible; w.Visible = true;"
-                         "const doc = w.Add('a.doc', 7);"
-                         "let thrown = ''; try { w.Caption = 1.5; } catch (e) { thrown = e.message; }"
-                         "JSON.stringify([before, w.Visible, w.Caption, typeof w.Add, typeof doc, doc === w,"
-                         "                w.Missing === undefined, thrown])"),
-              "[false,true,\"Microsoft Word\",\"function\",\"function\",false,true,"
-              "\"Automation error 0x80020005\"]");
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0]->visible, Variant::Bool(true));
-    EXPECT_EQ(made[0]->added, (std::vector<std::u16string>{u"a.doc|#7|"}));
+    EXPECT_EQ(In(window, QStringLiteral("const w = external.createWordApplication();"
+                                        "const before = w.Visible; w.Visible = true;"
+                                        "const docs = w.Documents;"
+                                        "const doc = docs.Open(%1, 0, 1, ...new Array(13));"
+                                        "let thrown = ''; try { w.Visible = 1.5; } catch (e) { thrown = e.message; }"
+                                        "JSON.stringify([before, w.Visible, doc.Name, typeof docs.Open, typeof doc,"
+                                        "                doc === w, w.Missing === undefined, thrown,"
+                                        "                external.showWordApplication(doc.Name)])")
+                             .arg(JsLiteral(QString::fromStdString(file)))),
+              "[false,true,\"报告.doc\",\"function\",\"function\",false,true,"
+              "\"Automation error 0x80020005\",null]");
+    ASSERT_EQ(word.Instances().size(), 1u);
+    TestWordApp& server = word.Last();
+    EXPECT_TRUE(server.Visible());
+    ASSERT_EQ(server.DocumentCount(), 1);
+    EXPECT_TRUE(server.Document(0).readOnly);
+    // showWordApplication raised the document's window through the board its server publishes to.
+    EXPECT_EQ(server.WindowCalls(), (std::vector<std::string>{"top", "foreground"}));
 }
 
 TEST_F(DocumentWindowGui, UntrustedPagesAndFramesGetUndefined)

@@ -17,7 +17,6 @@
 #include "platform/automation/progid_registry.h"
 #include "support/recording_message_box.h"
 #include "test_pictures.h"
-#include "test_word_server.h"
 
 namespace fs = std::filesystem;
 
@@ -186,20 +185,24 @@ TEST_F(DocumentWindowMethods, SleepNeverWaitsForANegativeTime)
 TEST_F(DocumentWindowMethods, TheControlIsTheSameObjectEveryTimeAtTheLastPlace)
 {
     HvWebBrowerGuiMethods methods = Methods();
-    const std::shared_ptr<IDispatch> first = methods.createOfficeControl(1, 2, 3, 4);
-    const std::shared_ptr<IDispatch> second = methods.createOfficeControl(10, 20, 300, 400);
-    EXPECT_EQ(first, control);
-    EXPECT_EQ(second, control);
+    const ComPtr<IDispatch> first = methods.createOfficeControl(1, 2, 3, 4);
+    const ComPtr<IDispatch> second = methods.createOfficeControl(10, 20, 300, 400);
+    EXPECT_EQ(first.Get(), static_cast<IDispatch*>(control.Get()));
+    EXPECT_EQ(second.Get(), static_cast<IDispatch*>(control.Get()));
     EXPECT_EQ(host.placements.back(), (std::vector<int>{10, 20, 300, 400}));
 }
 
 TEST_F(DocumentWindowMethods, WordComesFromTheProgIdRegistryOrIsNull)
 {
     EXPECT_EQ(Methods().createWordApplication(), nullptr);
-    progIds.Register(u"Word.Application", [] { return std::make_shared<TestWordServer>(); });
-    const std::shared_ptr<IDispatch> first = Methods().createWordApplication();
+    word.Register(progIds);
+    const ComPtr<IDispatch> first = Methods().createWordApplication();
     ASSERT_NE(first, nullptr);
     EXPECT_NE(Methods().createWordApplication(), first);
+    ASSERT_EQ(word.Instances().size(), 2u);
+    EXPECT_EQ(first.Get(), static_cast<IDispatch*>(word.Instances()[0].Get()));
+    // Hidden: nothing made it visible.
+    EXPECT_FALSE(word.Instances()[0]->Visible());
 }
 
 TEST_F(DocumentWindowMethods, ShowWordLooksForTheFormattedTitleUnlessItIsTooLong)

@@ -17,7 +17,9 @@
 #include "office/hv_document_window_platform.h"
 #include "office/hv_office_dso_framer_control.h"
 #include "platform/automation/progid_registry.h"
+#include "platform/desktop_windows.h"
 #include "support/recording_message_box.h"
+#include "test_word.h"
 
 class FakeDocumentWindowHost final : public IHvDocumentWindowHost {
 public:
@@ -82,18 +84,22 @@ public:
     std::vector<std::string> cardRequests;
 };
 
-// The methods' context made of the doubles above, a cache folder of its own and a control.
+// The methods' context made of the doubles above, a cache folder of its own, a control, and the
+// test Word (registered by the tests that want it).
 struct DocumentWindowDoubles {
     HvDocumentWindowContext Context()
     {
         return HvDocumentWindowContext{host, platform, boxes, cookies, progIds, cache.Path().string(), "Kestrova"};
     }
 
+    // First: every object the test Word made goes before it.
+    DesktopWindowBoard desktop;
+    TestWord word{desktop};
     TempFolder cache;
     FakeDocumentWindowHost host;
     FakeDocumentWindowPlatform platform;
     RecordingMessageBox boxes;
     HvCookieSynchronizer cookies;
     ProgIdRegistry progIds;
-    std::shared_ptr<HvOfficeDsoFramerControl> control = std::make_shared<HvOfficeDsoFramerControl>();
+    ComPtr<HvOfficeDsoFramerControl> control = MakeCom<HvOfficeDsoFramerControl>();
 };
