@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "bridge/hv_combine_url.h"
 #include "automation/hv_dispatch_factory.h"
+#include "bridge/hv_combine_url.h"
 #include "common/hv_encoding.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "office/hv_document_image_fetch.h"
