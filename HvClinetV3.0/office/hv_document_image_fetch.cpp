@@ -29,10 +29,11 @@ QImage Decode(const std::string& body)
 } // namespace
 
 bool CopyImageUrlToClipboard(const std::string& url, IHvDocumentWindowPlatform& platform, IMessageBox& boxes,
-                             const std::string& caption)
+                             const std::string& caption, QWidget* owner)
 {
     const auto show = [&](const char* text) {
-        boxes.Show(MessageBoxRequest{text, caption, MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
+        boxes.Show(MessageBoxRequest{text, caption, MsgButtons::Ok, MsgIcon::None,
+                                     owner ? MsgOwner::Dialog : MsgOwner::None, owner});
     };
     HvUrlParts parts;
     if (!parts.Parse(url) || !IsHttpScheme(parts.scheme))

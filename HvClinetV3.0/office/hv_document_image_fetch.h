@@ -8,12 +8,13 @@
 
 class IHvDocumentWindowPlatform;
 class IMessageBox;
+class QWidget;
 
 inline constexpr std::size_t kImageBodyCap = 2 * 1024 * 1024;
 
 // False when the URL is not an http(s) URL that splits (no box), when the server cannot be reached
 // ("下载图片失败！") or answers another status than 200 ("无服务返回错误信息！"). True otherwise,
 // with "图片格式错误！" for a body that is not a whole JPEG or BMP picture and "插入图片失败！" when
-// the clipboard refuses the picture. Boxes carry `caption`.
+// the clipboard refuses the picture. Boxes carry `caption` and belong to `owner` (none when null).
 bool CopyImageUrlToClipboard(const std::string& url, IHvDocumentWindowPlatform& platform, IMessageBox& boxes,
-                             const std::string& caption);
+                             const std::string& caption, QWidget* owner);

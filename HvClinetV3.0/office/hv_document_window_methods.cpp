@@ -116,7 +116,8 @@ std::string HvWebBrowerGuiMethods::readIdrCardBase()
 
 bool HvWebBrowerGuiMethods::insertImageToDocument(const std::string& imageUrl)
 {
-    return CopyImageUrlToClipboard(imageUrl, m_context.platform, m_context.boxes, m_context.boxCaption);
+    return CopyImageUrlToClipboard(imageUrl, m_context.platform, m_context.boxes, m_context.boxCaption,
+                                   m_context.host.BoxOwner());
 }
 
 std::string HvWebBrowerGuiMethods::downloadRemoteWord(const std::string& url)

@@ -8,6 +8,7 @@
 #include <string>
 
 class QImage;
+class QWidget;
 
 // The window as its methods see it.
 class IHvDocumentWindowHost {
@@ -17,6 +18,8 @@ public:
     virtual std::string DocumentUrl() const = 0;
     // Shows the document control at (x, y), `width` x `height` pixels of the client area, above the page.
     virtual void ShowControlAt(int x, int y, int width, int height) = 0;
+    // The window the methods' boxes belong to; null for none.
+    virtual QWidget* BoxOwner() = 0;
 };
 
 // The upload dialog's outcome: 1 when uploaded, with the server's reply; 0 after a shown failure.

@@ -75,6 +75,7 @@ protected:
 private:
     std::string DocumentUrl() const override;
     void ShowControlAt(int x, int y, int width, int height) override;
+    QWidget* BoxOwner() override { return this; }
     void CallPageFunction(const std::string& name, const std::vector<std::string>& arguments) override;
 
     void OnLoadFinished();

@@ -257,6 +257,9 @@ TEST_F(DocumentWindowGui, PicturesReachTheClipboardOnlyAsWholeJpegOrBmp)
         ASSERT_EQ(shown.size() - boxesBefore, row.box ? 1u : 0u);
         if (row.box) {
             EXPECT_EQ(shown.back().text, row.box);
+            // The box belongs to the document window, above which it stays.
+            EXPECT_EQ(shown.back().owner, MsgOwner::Dialog);
+            EXPECT_EQ(shown.back().dialog, window);
         }
         if (row.onClipboard) {
             EXPECT_EQ(clipboard->image().size(), QSize(2, 2));

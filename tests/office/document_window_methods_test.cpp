@@ -255,7 +255,7 @@ TEST_F(DocumentWindowMethods, PicturesFollowTheStatusAndFormatTable)
         FakeDocumentWindowPlatform rowPlatform;
         RecordingMessageBox rowBoxes;
         rowPlatform.image = row.response;
-        EXPECT_EQ(CopyImageUrlToClipboard(row.url, rowPlatform, rowBoxes, "Kestrova"), row.result);
+        EXPECT_EQ(CopyImageUrlToClipboard(row.url, rowPlatform, rowBoxes, "Kestrova", nullptr), row.result);
         EXPECT_EQ(rowPlatform.clipboard.size(), row.onClipboard ? 1u : 0u);
         ASSERT_EQ(rowBoxes.Shown().size(), row.box ? 1u : 0u);
         if (row.box) {

@@ -25,6 +25,7 @@ class FakeDocumentWindowHost final : public IHvDocumentWindowHost {
 public:
     std::string DocumentUrl() const override { return documentUrl; }
     void ShowControlAt(int x, int y, int width, int height) override { placements.push_back({x, y, width, height}); }
+    QWidget* BoxOwner() override { return nullptr; }
 
     std::string documentUrl = "http://127.0.0.1/x/y/p.html";
     std::vector<std::vector<int>> placements;
