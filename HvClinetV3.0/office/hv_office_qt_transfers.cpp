@@ -1,12 +1,7 @@
 #include "office/hv_office_qt_transfers.h"
 
-#include <QEventLoop>
-#include <QMetaObject>
-
-#include <atomic>
-#include <thread>
-
 #include "cookies/hv_cookie_synchronizer.h"
+#include "platform/worker_wait.h"
 #include "transfer/download_file_dlg.h"
 #include "transfer/hv_curl_client.h"
 #include "transfer/upload_file_dlg.h"
@@ -30,15 +25,11 @@ void HvQtOfficeTransfers::DownloadWithDialog(Dialog dialog, const std::string& u
 int HvQtOfficeTransfers::DownloadQuietly(const std::string& url, const std::string& path, const std::string& cookie)
 {
     // The page waits for the answer; the GUI thread keeps painting but takes no input meanwhile.
-    QEventLoop loop;
-    std::atomic<int> code{0};
-    std::thread worker([&] {
+    int code = 0;
+    RunOnWorkerAndWait([&] {
         HvCurlClient client;
         code = client.Download(url, path, cookie);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
     return code;
 }
 

@@ -145,6 +145,7 @@ void CHvClinetV20App::RunClient()
     // the input of the tray icon, which is a window of its own.
     if (m_services.mainWindowCreated)
         m_services.mainWindowCreated(dialog);
+    client.Services().IeWindows().SetOwner(dialog);
     QEventLoop untilEnded;
     QObject::connect(dialog, &QDialog::finished, &untilEnded, &QEventLoop::quit);
     dialog->show();

@@ -28,20 +28,24 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& s
                                          return IsTrustedHost(url, trustedHosts);
                                      },
                                      exitClient, parts.tempFolder,
-                                     HvLiveUpdateKeys{HvBuildSettings::kUpdatePassphrase, parts.caFile}})
+                                     HvLiveUpdateKeys{HvBuildSettings::kUpdatePassphrase, parts.caFile}}),
+      m_ieWindows(HvDocumentWindowServices{
+          profile, parts.boxes, parts.clock, m_cookies, parts.officeServers, parts.desktopWindows,
+          [this](const std::string& request) { return m_idCard.HandleNativeServiceRequest(request); },
+          HvTrustedOrigins(parts.trustedHosts, parts.startUrl), parts.cacheFolder,
+          QIcon(QStringLiteral(":/shell/HvClinetV3.0.png"))})
 {
 }
 
 HvBridgeServices HvProgramServices::Services()
 {
-    HvUnavailableServices& u = m_unavailable;
     return HvBridgeServices{.word = m_office.word,
                             .excel = m_office.excel,
                             .ppt = m_office.ppt,
                             .print = m_print,
                             .liveUpdate = m_liveUpdate,
                             .idCard = m_idCard,
-                            .ieWindow = u.desktop,
+                            .ieWindow = m_ieWindows,
                             .digest = m_localData,
                             .storage = m_localData,
                             .nativeAjax = m_localData,

@@ -1,9 +1,9 @@
 #pragma once
 // The services behind the page's window functions, as the program has them: the browser's cookies
-// for requests made outside it, the Office documents, the local data functions (store, digests, file
-// choice, nativeAjax), the large-file upload, layout printing on the local CUPS scheduler, the
-// identity-card service, the live update, and the bridge's unavailable services for what the client
-// does not have yet.
+// for requests made outside it, the Office documents, the document window, the local data functions
+// (store, digests, file choice, nativeAjax), the large-file upload, layout printing on the local CUPS
+// scheduler, the identity-card service, the live update, and the bridge's unavailable services for
+// what the client does not have yet.
 //
 // GUI thread. Made by the client's assembly once the profile exists, before the first page; the
 // bridge borrows them, so they must outlive it. What the parts lend (boxes, dialogs, clock, loader,
@@ -17,6 +17,7 @@
 #include "bridge/hv_unavailable_services.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "cookies/hv_web_engine_cookie_feed.h"
+#include "office/hv_ie_window_service.h"
 #include "office/hv_office_services.h"
 #include "print/hv_layout_print_service.h"
 #include "services/hv_id_card_reader.h"
@@ -42,6 +43,8 @@ public:
     HvBridgeServices Services();
     // The browser's cookies, kept current from the profile.
     HvCookieSynchronizer& Cookies() { return m_cookies; }
+    // openUrlWithIE's windows; their owner is the main window once it is set.
+    HvIeWindowService& IeWindows() { return m_ieWindows; }
 
 private:
     HvUnavailableServices m_unavailable;
@@ -56,4 +59,5 @@ private:
     // Finds a file by the ids that the local data functions' selectLocalFiles gave out.
     HvLargeUploadService m_largeUpload;
     HvLiveUpdateService m_liveUpdate;
+    HvIeWindowService m_ieWindows;
 };

@@ -429,7 +429,10 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
             Append(headersWithoutCredentials, "Content-Type:");
         }
     }
-    return transfer.Outcome(PerformFollowing(handle.get(), request.url, request.cookie, headers.get(),
+    const CURLcode result = PerformFollowing(handle.get(), request.url, request.cookie, headers.get(),
                                              headersWithoutCredentials.get(), post, request.mayFollowRedirect,
-                                             deadline));
+                                             deadline);
+    if (request.status)
+        *request.status = transfer.Status();
+    return transfer.Outcome(result);
 }

@@ -63,6 +63,8 @@ struct HvCurlRequest {
     // true ends the request with 42 (CURLE_ABORTED_BY_CALLBACK). Empty: the request runs to its end.
     std::function<bool()> abort;
     std::string userAgent; // sent as the "User-Agent" header when not empty
+    // When set, receives the HTTP status of the last answer (0 when none came).
+    long* status = nullptr;
 };
 
 class HvCurlClient {

@@ -9,6 +9,7 @@
 //   "pictures": the files ReadBaseInfosPhoto writes into the current directory, each copied from a
 //               file (a relative path is taken from the script's folder), e.g. {"photo.jpg": "a.jpg"}
 //   "delayMs":  how long every call takes, so that overlapping use shows
+//   "ports":    the ports a reader answers on (InitComm fails on the others); default every port
 // The simulator's state is its own and process-wide, as a vendor's library's is.
 
 #include <json/json.h>
@@ -137,7 +138,16 @@ SDTAPI_EXPORT int InitComm(int port)
 {
     if (!LoadScript())
         return 0;
-    return Call("InitComm", std::to_string(port)).Result();
+    const Call call("InitComm", std::to_string(port));
+    const Json::Value ports = ScriptMember("ports");
+    if (ports.isArray()) {
+        bool listed = false;
+        for (const Json::Value& p : ports)
+            listed = listed || p == port;
+        if (!listed)
+            return 0;
+    }
+    return call.Result();
 }
 
 SDTAPI_EXPORT int GetSAMIDToStr(char* samId)

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the test servers' objects: every Invoke is recorded in the server's log (object class,
 // dispatch id, kind, each argument's type word, the type behind a variant pointer and the value),
-// and fails on demand before it is carried out. Lives on the test's thread; shared by reference count.
+// and fails on demand before it is carried out. Members are also found by name, as scripts reach them. Lives on the test's thread; shared by reference count.
 
 #include <map>
 #include <memory>
@@ -56,14 +56,20 @@ private:
     std::map<std::pair<std::string, DISPID>, Failure> m_failures;
 };
 
+// The member names of an object class (as a script reaches them), or null when it has none.
+using MemberNames = std::map<std::u16string, DISPID>;
+using MemberNameLookup = const MemberNames* (*)(const std::string& objectClass);
+
 class TestObject : public DispatchObject {
 public:
+    // The id of a member of this object's class, found without regard to ASCII case.
+    HRESULT GetIDsOfNames(const std::u16string& name, DISPID& dispId) override;
     HRESULT Invoke(DISPID id, const Guid& riid, InvokeKind kind, DispParams& params, Variant* result,
                    ExcepInfo* excepInfo) final;
 
 protected:
-    TestObject(std::string objectClass, std::shared_ptr<InvokeLog> log)
-        : m_class(std::move(objectClass)), m_log(std::move(log))
+    TestObject(std::string objectClass, std::shared_ptr<InvokeLog> log, MemberNameLookup names = nullptr)
+        : m_class(std::move(objectClass)), m_log(std::move(log)), m_names(names)
     {
     }
     // The call itself; `result` is never null here.
@@ -75,4 +81,5 @@ protected:
 private:
     std::string m_class;
     std::shared_ptr<InvokeLog> m_log;
+    MemberNameLookup m_names;
 };

@@ -19,11 +19,41 @@ std::string ReadFile(const std::string& path)
 
 HRESULT NotFound() { return DISP_E_MEMBERNOTFOUND; }
 
+// The members of each class by name, for scripts that reach the objects by name.
+const MemberNames* WordNames(const std::string& objectClass)
+{
+    namespace W = Word;
+    static const std::map<std::string, MemberNames> names{
+        {"Application",
+         {{u"Visible", W::Application::Visible}, {u"Documents", W::Application::Documents},
+          {u"ActiveDocument", W::Application::ActiveDocument}, {u"Dialogs", W::Application::Dialogs},
+          {u"Selection", W::Application::Selection}, {u"Quit", W::Application::Quit}}},
+        {"Documents", {{u"Open", W::Documents::Open}}},
+        {"Document",
+         {{u"Name", W::Document::Name}, {u"Path", W::Document::Path}, {u"SaveAs", W::Document::SaveAs},
+          {u"PrintOut", W::Document::PrintOut}, {u"Close", W::Document::Close},
+          {u"Bookmarks", W::Document::Bookmarks}}},
+        {"Dialogs", {{u"Item", W::Dialogs::Item}}},
+        {"Dialog", {{u"Show", W::Dialog::Show}}},
+        {"Selection",
+         {{u"GoTo", W::Selection::GoTo}, {u"MoveDown", W::Selection::MoveDown},
+          {u"TypeText", W::Selection::TypeText}, {u"Range", W::Selection::Range}}},
+        {"Range",
+         {{u"Text", W::Range::Text}, {u"InlineShapes", W::Range::InlineShapes},
+          {u"InsertFile", W::Range::InsertFile}}},
+        {"Bookmarks", {{u"Item", W::Bookmarks::Item}, {u"Exists", W::Bookmarks::Exists}}},
+        {"Bookmark", {{u"Range", W::Bookmark::Range}}},
+        {"InlineShapes", {{u"AddPicture", W::InlineShapes::AddPicture}}},
+    };
+    const auto it = names.find(objectClass);
+    return it == names.end() ? nullptr : &it->second;
+}
+
 // A place in a document: its end, or a bookmark's text.
 class WordRange final : public TestObject {
 public:
     WordRange(TestWordApp& app, StatePtr document, std::u16string bookmark)
-        : TestObject("Range", app.Server().Log()), m_app(app), m_document(std::move(document)),
+        : TestObject("Range", app.Server().Log(), WordNames), m_app(app), m_document(std::move(document)),
           m_bookmark(std::move(bookmark))
     {
     }
@@ -39,7 +69,7 @@ private:
 class WordInlineShapes final : public TestObject {
 public:
     WordInlineShapes(TestWordApp& app, StatePtr document)
-        : TestObject("InlineShapes", app.Server().Log()), m_document(std::move(document))
+        : TestObject("InlineShapes", app.Server().Log(), WordNames), m_document(std::move(document))
     {
     }
 
@@ -81,7 +111,7 @@ HRESULT WordRange::Handle(DISPID id, InvokeKind kind, DispParams& params, Varian
 class WordBookmark final : public TestObject {
 public:
     WordBookmark(TestWordApp& app, StatePtr document, std::u16string name)
-        : TestObject("Bookmark", app.Server().Log()), m_app(app), m_document(std::move(document)), m_name(std::move(name))
+        : TestObject("Bookmark", app.Server().Log(), WordNames), m_app(app), m_document(std::move(document)), m_name(std::move(name))
     {
     }
 
@@ -101,7 +131,7 @@ private:
 class WordBookmarks final : public TestObject {
 public:
     WordBookmarks(TestWordApp& app, StatePtr document)
-        : TestObject("Bookmarks", app.Server().Log()), m_app(app), m_document(std::move(document))
+        : TestObject("Bookmarks", app.Server().Log(), WordNames), m_app(app), m_document(std::move(document))
     {
     }
 
@@ -131,7 +161,7 @@ private:
 class WordDocument final : public TestObject {
 public:
     WordDocument(TestWordApp& app, StatePtr state)
-        : TestObject("Document", app.Server().Log()), m_app(app), m_state(std::move(state))
+        : TestObject("Document", app.Server().Log(), WordNames), m_app(app), m_state(std::move(state))
     {
     }
 
@@ -174,7 +204,7 @@ private:
 
 class WordDialog final : public TestObject {
 public:
-    explicit WordDialog(TestWordApp& app) : TestObject("Dialog", app.Server().Log()), m_app(app) {}
+    explicit WordDialog(TestWordApp& app) : TestObject("Dialog", app.Server().Log(), WordNames), m_app(app) {}
 
 private:
     // The Save As dialog: the scripted answer; a non-zero one saves under the scripted path.
@@ -204,7 +234,7 @@ private:
 
 class WordDialogs final : public TestObject {
 public:
-    explicit WordDialogs(TestWordApp& app) : TestObject("Dialogs", app.Server().Log()), m_app(app) {}
+    explicit WordDialogs(TestWordApp& app) : TestObject("Dialogs", app.Server().Log(), WordNames), m_app(app) {}
 
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
@@ -221,7 +251,7 @@ private:
 class WordSelection final : public TestObject {
 public:
     WordSelection(TestWordApp& app, StatePtr document)
-        : TestObject("Selection", app.Server().Log()), m_app(app), m_document(std::move(document))
+        : TestObject("Selection", app.Server().Log(), WordNames), m_app(app), m_document(std::move(document))
     {
     }
 
@@ -253,7 +283,7 @@ private:
 
 class WordDocuments final : public TestObject {
 public:
-    explicit WordDocuments(TestWordApp& app) : TestObject("Documents", app.Server().Log()), m_app(app) {}
+    explicit WordDocuments(TestWordApp& app) : TestObject("Documents", app.Server().Log(), WordNames), m_app(app) {}
 
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
@@ -284,7 +314,7 @@ void TestWord::Register(ProgIdRegistry& registry)
 }
 
 TestWordApp::TestWordApp(TestWord& server)
-    : TestObject("Application", server.Log()), m_server(server),
+    : TestObject("Application", server.Log(), WordNames), m_server(server),
       m_events(MakeCom<ConnectionPoint>(Word::kApplicationEvents2))
 {
 }
@@ -327,6 +357,7 @@ HRESULT TestWordApp::Handle(DISPID id, InvokeKind kind, DispParams& params, Vari
     if (kind == InvokeKind::PropertyGet) {
         const StatePtr active = Active();
         switch (id) {
+        case Word::Application::Visible: result = Variant::Bool(m_visible); return S_OK;
         case Word::Application::Documents: result = Variant::Dispatch(MakeCom<WordDocuments>(*this)); return S_OK;
         case Word::Application::ActiveDocument:
             if (active)

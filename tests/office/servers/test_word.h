@@ -4,7 +4,8 @@
 // and the user's own save write the document's text back. It publishes a window of class "OpusApp"
 // per open document, titled by a rule, and raises ApplicationEvents2 with the argument shapes a
 // real server uses (BeforeSave with Cancel and SaveAsUI by reference, also for its own SaveAs when
-// asked). Failures on demand: no connection-point container, no connection point, any call through
+// asked). Members are also found by name (GetIDsOfNames), as a page script reaches them.
+// Failures on demand: no connection-point container, no connection point, any call through
 // the log's FailOn.
 //
 // Test thread. The TestWord outlives every object it made (declare it first in a test).
