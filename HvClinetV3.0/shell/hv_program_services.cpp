@@ -7,8 +7,7 @@
 
 HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& store, const HvClientParts& parts,
                                      std::function<void()> exitClient)
-    : m_unavailable(parts.boxes),
-      m_print(parts.boxes),
+    : m_print(parts.boxes),
       m_idCardReader(parts.libraries, parts.idCardLibrary, parts.tempFolder),
       m_idCard(m_idCardReader, parts.boxes, exitClient),
       m_cookieFeed(*profile.cookieStore(), m_cookies),

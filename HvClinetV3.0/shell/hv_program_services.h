@@ -2,8 +2,7 @@
 // The services behind the page's window functions, as the program has them: the browser's cookies
 // for requests made outside it, the Office documents, the document window, the local data functions
 // (store, digests, file choice, nativeAjax), the large-file upload, layout printing on the local CUPS
-// scheduler, the identity-card service, the live update, and the bridge's unavailable services for
-// what the client does not have yet.
+// scheduler, the identity-card service and the live update.
 //
 // GUI thread. Made by the client's assembly once the profile exists, before the first page; the
 // bridge borrows them, so they must outlive it. What the parts lend (boxes, dialogs, clock, loader,
@@ -14,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/hv_unavailable_services.h"
+#include "bridge/services/hv_bridge_services.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "cookies/hv_web_engine_cookie_feed.h"
 #include "office/hv_ie_window_service.h"
@@ -47,7 +46,6 @@ public:
     HvIeWindowService& IeWindows() { return m_ieWindows; }
 
 private:
-    HvUnavailableServices m_unavailable;
     HvCupsLayoutPrintService m_print;
     HvIdCardReader m_idCardReader;
     HvIdCardService m_idCard;
