@@ -11,7 +11,7 @@ HvClientAssembly::HvClientAssembly(HvCefClientApp& browserApp, QWebEngineProfile
       m_bridge(&profile,
                HvBridgeSetup{m_parts.services ? *m_parts.services : m_services.Services(),
                              HvBridgePlatform{m_parts.boxes, m_parts.processes, *this, m_parts.program.path,
-                                              m_parts.program.folder, m_parts.commandLine},
+                                              m_parts.commandLine},
                              HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
                              *this,
                              HvTrustedOrigins(m_parts.trustedHosts, m_parts.startUrl)})

@@ -28,7 +28,8 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& s
                                          return IsTrustedHost(url, trustedHosts);
                                      },
                                      exitClient, parts.tempFolder,
-                                     HvLiveUpdateKeys{HvBuildSettings::kUpdatePassphrase, parts.caFile}})
+                                     HvLiveUpdateKeys{HvBuildSettings::kUpdatePassphrase, parts.caFile}}),
+      m_faceCapture(parts.boxes, parts.libraries, parts.program.folder + "VkFaceCapture.so")
 {
 }
 
@@ -46,5 +47,6 @@ HvBridgeServices HvProgramServices::Services()
                             .storage = m_localData,
                             .nativeAjax = m_localData,
                             .localFiles = m_localData,
-                            .largeUpload = m_largeUpload};
+                            .largeUpload = m_largeUpload,
+                            .faceCapture = m_faceCapture};
 }

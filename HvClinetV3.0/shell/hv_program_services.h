@@ -2,7 +2,7 @@
 // The services behind the page's window functions, as the program has them: the browser's cookies
 // for requests made outside it, the Office documents, the local data functions (store, digests, file
 // choice, nativeAjax), the large-file upload, layout printing on the local CUPS scheduler, the
-// identity-card service, the live update, and the bridge's unavailable services for what the client
+// identity-card service, the live update, the camera's face capture, and the bridge's unavailable services for what the client
 // does not have yet.
 //
 // GUI thread. Made by the client's assembly once the profile exists, before the first page; the
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/hv_face_capture.h"
 #include "bridge/hv_unavailable_services.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "cookies/hv_web_engine_cookie_feed.h"
@@ -56,4 +57,5 @@ private:
     // Finds a file by the ids that the local data functions' selectLocalFiles gave out.
     HvLargeUploadService m_largeUpload;
     HvLiveUpdateService m_liveUpdate;
+    HvFaceCapture m_faceCapture;
 };
