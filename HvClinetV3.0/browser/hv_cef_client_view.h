@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "bridge/hv_browser_messages.h"
-#include "bridge/hv_clipboard_paste.h"
-#include "bridge/hv_full_screen.h"
-#include "bridge/hv_qt_clipboard.h"
-#include "bridge/hv_view_keys.h"
+#include "browser/hv_browser_messages.h"
+#include "browser/hv_clipboard_paste.h"
+#include "browser/hv_full_screen.h"
+#include "browser/hv_qt_clipboard.h"
+#include "browser/hv_view_keys.h"
 #include "browser/hv_page_client.h"
 #include "browser/hv_ui_package.h"
 #include "browser/hv_ui_package_router.h"

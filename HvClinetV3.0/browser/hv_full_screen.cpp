@@ -1,7 +1,7 @@
-#include "bridge/hv_full_screen.h"
+#include "browser/hv_full_screen.h"
 
 #include "bridge/hv_bridge_scripts.h"
-#include "bridge/hv_full_screen_geometry.h"
+#include "browser/hv_full_screen_geometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>

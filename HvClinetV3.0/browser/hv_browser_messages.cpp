@@ -1,7 +1,7 @@
-#include "bridge/hv_browser_messages.h"
+#include "browser/hv_browser_messages.h"
 
 #include "bridge/hv_bridge_scripts.h"
-#include "bridge/hv_full_screen.h"
+#include "browser/hv_full_screen.h"
 
 #include <QPointer>
 #include <QWebEnginePage>
