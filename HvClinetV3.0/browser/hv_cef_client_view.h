@@ -1,12 +1,12 @@
 #pragma once
 // The browser client: one object for the main browser and every popup window it opens. It holds
-// the UI package, knows which browser is the main one (set once) and which was created last; it decides
-// navigations, popups, the start sequence, titles and page dialogs (the rules are the pure functions
-// of hv_navigation.h and hv_page_scripts.h). It carries the features of its views: full screen, the
-// keys handled before the page, clipboard paste and the browser-side messages of the bridge.
+// the UI package, knows which browser is the main one (set once) and which was created last; it
+// decides navigations, popups, the start sequence, titles and page dialogs (the rules are the pure
+// functions of hv_navigation.h and hv_page_scripts.h). It carries the features of its views: full
+// screen, the keys handled before the page, clipboard paste and the bridge's browser-side messages.
 //
-// Created once by the main window after HvCefClientApp::InitializeBrowser, on the GUI thread, where
-// all its handlers run; the main window owns it. It owns the browsers it creates: the main browser's
+// Created once by the client's assembly after HvCefClientApp::InitializeBrowser, on the GUI thread,
+// where all its handlers run; the assembly owns it. It owns the browsers it creates: the main browser's
 // view (placed in the window given to CreateBrowser) and the popup windows, and deletes those left
 // when it is destroyed.
 
@@ -23,9 +23,9 @@
 #include "browser/hv_browser_messages.h"
 #include "browser/hv_clipboard_paste.h"
 #include "browser/hv_full_screen.h"
+#include "browser/hv_page_client.h"
 #include "browser/hv_qt_clipboard.h"
 #include "browser/hv_view_keys.h"
-#include "browser/hv_page_client.h"
 #include "browser/hv_ui_package.h"
 #include "browser/hv_ui_package_router.h"
 
