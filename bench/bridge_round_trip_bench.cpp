@@ -25,7 +25,7 @@ namespace {
 
 // The program's bridge, with the arrival time of every call it answers.
 // The assembly's bridge, with the arrival time of each call.
-class TimedBridge final : public IHvBrowserBridge {
+class TimedBridge final : public IHvPromptHandler {
 public:
     explicit TimedBridge(HvBridge& bridge) : m_bridge(bridge) {}
     std::optional<QString> HandlePrompt(QWebEnginePage* page, const QUrl& origin, const QString& message,
@@ -34,7 +34,6 @@ public:
         arrivals.push_back(std::chrono::steady_clock::now());
         return m_bridge.HandlePrompt(page, origin, message, defaultValue);
     }
-    void AttachBrowser(QWebEngineView* view) override { m_bridge.AttachBrowser(view); }
     std::vector<std::chrono::steady_clock::time_point> arrivals;
 
 private:

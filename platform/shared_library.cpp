@@ -19,11 +19,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<ISharedLibrary> DlopenLibraryLoader::Open(const std::string& path)
+std::unique_ptr<ISharedLibrary> DlopenLibraryLoader::Open(const std::string& path, LibraryUnload unload)
 {
     // Local binding: two libraries exporting the same names (a vendor's and its simulator) never
     // resolve into each other.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const int keep = unload == LibraryUnload::Never ? RTLD_NODELETE : 0;
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | keep);
     if (!handle)
         return nullptr;
     return std::make_unique<DlopenLibrary>(handle);

@@ -13,14 +13,18 @@ public:
     virtual void* Symbol(const char* name) const = 0;
 };
 
+// Whether a library leaves the process when its ISharedLibrary goes. A library whose code other
+// parts may still reference afterwards (a dialog's classes that Qt keeps) is never unloaded.
+enum class LibraryUnload { OnRelease, Never };
+
 class ISharedLibraryLoader {
 public:
     virtual ~ISharedLibraryLoader() = default;
     // The library at `path` with all its symbols bound; nullptr when it cannot be loaded.
-    virtual std::unique_ptr<ISharedLibrary> Open(const std::string& path) = 0;
+    virtual std::unique_ptr<ISharedLibrary> Open(const std::string& path, LibraryUnload unload) = 0;
 };
 
 class DlopenLibraryLoader final : public ISharedLibraryLoader {
 public:
-    std::unique_ptr<ISharedLibrary> Open(const std::string& path) override;
+    std::unique_ptr<ISharedLibrary> Open(const std::string& path, LibraryUnload unload) override;
 };

@@ -20,14 +20,19 @@ QString Json(const QJsonValue& data)
 
 } // namespace
 
-QString HvBridgeScript(const QString& name, const QString& placeholder, const QJsonValue& data)
+QString HvResourceScript(const QString& path, const QString& placeholder, const QJsonValue& data)
 {
-    QFile file(QStringLiteral(":/bridge/js/") + name);
+    QFile file(path);
     file.open(QIODevice::ReadOnly);
     QString source = QString::fromUtf8(file.readAll());
     const qsizetype at = source.lastIndexOf(placeholder);
     Q_ASSERT(at >= 0);
     return source.replace(at, placeholder.size(), Json(data));
+}
+
+QString HvBridgeScript(const QString& name, const QString& placeholder, const QJsonValue& data)
+{
+    return HvResourceScript(QStringLiteral(":/bridge/js/") + name, placeholder, data);
 }
 
 QString HvWindowBindingScript(const HvWindowValues& values)

@@ -7,7 +7,9 @@
 #include <QJsonValue>
 #include <QString>
 
-// The resource script `name` (under :/bridge/js/) with `placeholder` replaced by `data` as JSON.
+// The resource script at `path` with its last `placeholder` replaced by `data` as JSON.
+QString HvResourceScript(const QString& path, const QString& placeholder, const QJsonValue& data);
+// The bridge's resource script `name` (under :/bridge/js/), filled in as HvResourceScript does.
 QString HvBridgeScript(const QString& name, const QString& placeholder, const QJsonValue& data);
 
 // The three values the binding sets on every window.

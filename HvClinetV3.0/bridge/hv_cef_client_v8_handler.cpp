@@ -22,7 +22,6 @@ HvCefClientV8Handler::HvCefClientV8Handler(const HvBridgeServices& services, con
     , m_origins(std::move(origins))
     , m_leaveTokens(leaveTokens)
     , m_window(platform.boxes, platform.processes, platform.mainWindow, platform.programPath, platform.commandLine)
-    , m_faceCapture(platform.boxes, platform.programFolder)
 {
 }
 
@@ -125,7 +124,7 @@ std::optional<std::string> HvCefClientV8Handler::Run(HvBridgeFunction function, 
     case F::selectLocalFiles:
         return m_services.localFiles.SelectLocalFiles(Text(call, 0));
     case F::captureFaceFromCamera:
-        return m_faceCapture.CaptureFaceFromCamera();
+        return m_services.faceCapture.CaptureFaceFromCamera();
     case F::openUrlWithIE:
         m_services.ieWindow.OpenIeWindow(Text(call, 0), CombineUrl(Text(call, 1), call.frameUrl));
         break;

@@ -2,8 +2,8 @@
 // The native side of the window functions. Every bound function's call arrives here as a prompt()
 // round trip; calls from frames of untrusted origins, unknown names and calls that fail their
 // function's argument-count condition are answered with undefined and have no effect. Matched calls
-// read their arguments and go to the window commands, the face capture or a service. A trusted
-// frame's call of kHvLeaveTokenCall gets the frame's leave token (hv_leave_tokens.h). No call ever
+// read their arguments and go to the window commands or a service. A trusted frame's call of
+// kHvLeaveTokenCall gets the frame's leave token (hv_leave_tokens.h). No call ever
 // raises a script exception.
 //
 // One object per process, created and owned by the browser application object; GUI thread only.
@@ -13,7 +13,6 @@
 
 #include "bridge/hv_bridge_functions.h"
 #include "bridge/hv_calling_page.h"
-#include "bridge/hv_face_capture.h"
 #include "bridge/hv_js_value.h"
 #include "bridge/hv_leave_tokens.h"
 #include "bridge/hv_main_window.h"
@@ -33,7 +32,6 @@ struct HvBridgePlatform {
     IProcessControl& processes;
     IHvMainWindow& mainWindow;
     std::string programPath;   // the client program
-    std::string programFolder; // its folder, with a trailing '/'
     std::string commandLine;   // the command line after the program path
 };
 
@@ -59,5 +57,4 @@ private:
     HvTrustedOrigins m_origins;
     IHvLeaveTokenIssuer* m_leaveTokens;
     HvWindowCommands m_window;
-    HvFaceCapture m_faceCapture;
 };

@@ -1,23 +1,27 @@
 #include "bridge/hv_face_capture.h"
 
-#include <dlfcn.h>
-
-HvFaceCapture::HvFaceCapture(IMessageBox& boxes, std::string folder)
+HvFaceCapture::HvFaceCapture(IMessageBox& boxes, ISharedLibraryLoader& libraries, std::string libraryPath)
     : m_boxes(boxes)
-    , m_libraryPath(std::move(folder) + "VkFaceCapture.so")
+    , m_libraries(libraries)
+    , m_libraryPath(std::move(libraryPath))
 {
 }
 
 std::string HvFaceCapture::CaptureFaceFromCamera()
 {
     if (!m_library)
-        m_library = ::dlopen(m_libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        m_library = m_libraries.Open(m_libraryPath, LibraryUnload::Never);
     using CaptureFace = const char* (*)();
-    const auto captureFace = m_library ? reinterpret_cast<CaptureFace>(::dlsym(m_library, "captureFace")) : nullptr;
+    const auto captureFace = m_library ? reinterpret_cast<CaptureFace>(m_library->Symbol("captureFace")) : nullptr;
     if (!captureFace) {
-        m_boxes.Show(MessageBoxRequest{"加载插件失败！", "提示", MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
+        ReportFaceCaptureUnavailable(m_boxes);
         return {};
     }
     const char* text = captureFace();
     return text ? std::string(text) : std::string();
+}
+
+void ReportFaceCaptureUnavailable(IMessageBox& boxes)
+{
+    boxes.Show(MessageBoxRequest{"加载插件失败！", "提示", MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
 }

@@ -9,7 +9,6 @@
 #include <optional>
 
 class QWebEnginePage;
-class QWebEngineView;
 
 class IHvPromptHandler {
 public:
@@ -18,11 +17,4 @@ public:
     // its own prompt dialog.
     virtual std::optional<QString> HandlePrompt(QWebEnginePage* page, const QUrl& securityOrigin,
                                                 const QString& message, const QString& defaultValue) = 0;
-};
-
-// What a browser client asks of the bridge: each prompt() first, and each browser it creates (its
-// page's full-screen requests, its view's keys).
-class IHvBrowserBridge : public IHvPromptHandler {
-public:
-    virtual void AttachBrowser(QWebEngineView* view) = 0;
 };

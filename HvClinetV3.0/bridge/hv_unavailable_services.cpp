@@ -1,5 +1,7 @@
 #include "bridge/hv_unavailable_services.h"
 
+#include "bridge/hv_face_capture.h"
+
 #include <QCoreApplication>
 
 bool HvUnavailableWord::CannotStartWord()
@@ -28,8 +30,14 @@ void HvUnavailableDesktop::RunLiveUpdate(const std::string&, const std::string&)
     m_boxes.Show(MessageBoxRequest{"失败原因：下载文件失败！", "升级失败", MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
 }
 
+std::string HvUnavailableDesktop::CaptureFaceFromCamera()
+{
+    ReportFaceCaptureUnavailable(m_boxes);
+    return {};
+}
+
 HvBridgeServices HvUnavailableServices::Services()
 {
     return HvBridgeServices{word,    officeApps, officeApps, desktop,   desktop,   desktop,
-                            desktop, localData,  localData,  localData, localData, localData};
+                            desktop, localData,  localData,  localData, localData, localData, desktop};
 }

@@ -42,13 +42,14 @@ private:
 };
 
 class HvUnavailableDesktop final : public IHvPrintService, public IHvLiveUpdateService, public IHvIdCardService,
-                                   public IHvIeWindowService {
+                                   public IHvIeWindowService, public IHvFaceCaptureService {
 public:
     explicit HvUnavailableDesktop(IMessageBox& boxes) : m_boxes(boxes) {}
     void PrintLayout(const HvLayoutPrintRequest&) override;
     void RunLiveUpdate(const std::string&, const std::string&) override;
     std::optional<std::string> HandleNativeServiceRequestUtf8(const std::string&) override { return std::nullopt; }
     void OpenIeWindow(const std::string&, const std::string&) override {}
+    std::string CaptureFaceFromCamera() override;
 
 private:
     IMessageBox& m_boxes;

@@ -1,7 +1,7 @@
 #include "bridge/hv_webengine_calling_page.h"
 
 #include "bridge/hv_bridge_scripts.h"
-#include "bridge/hv_browser_messages.h"
+#include "bridge/hv_browser_message_sink.h"
 
 #include <QJsonObject>
 #include <QVariant>
@@ -26,7 +26,7 @@ std::unique_ptr<IHvCallingPage> HvWebEngineCallingPages::ForPage(QWebEnginePage*
     return std::make_unique<HvWebEngineCallingPage>(page, id, m_messages);
 }
 
-HvWebEngineCallingPage::HvWebEngineCallingPage(QWebEnginePage* page, int browserId, HvBrowserMessages& messages)
+HvWebEngineCallingPage::HvWebEngineCallingPage(QWebEnginePage* page, int browserId, IHvBrowserMessageSink& messages)
     : m_page(page)
     , m_browserId(browserId)
     , m_messages(messages)

@@ -10,21 +10,21 @@
 
 #include "bridge/hv_calling_page.h"
 
-class HvBrowserMessages;
+class IHvBrowserMessageSink;
 
 class HvWebEngineCallingPages final : public IHvCallingPages {
 public:
-    explicit HvWebEngineCallingPages(HvBrowserMessages& messages) : m_messages(messages) {}
+    explicit HvWebEngineCallingPages(IHvBrowserMessageSink& messages) : m_messages(messages) {}
     std::unique_ptr<IHvCallingPage> ForPage(QWebEnginePage* page) override;
 
 private:
-    HvBrowserMessages& m_messages;
+    IHvBrowserMessageSink& m_messages;
     int m_nextBrowserId = 1;
 };
 
 class HvWebEngineCallingPage final : public IHvCallingPage {
 public:
-    HvWebEngineCallingPage(QWebEnginePage* page, int browserId, HvBrowserMessages& messages);
+    HvWebEngineCallingPage(QWebEnginePage* page, int browserId, IHvBrowserMessageSink& messages);
 
     std::string MainFrameUrl() const override;
     int BrowserId() const override { return m_browserId; }
@@ -36,7 +36,7 @@ public:
 private:
     QPointer<QWebEnginePage> m_page;
     int m_browserId;
-    HvBrowserMessages& m_messages;
+    IHvBrowserMessageSink& m_messages;
     std::vector<std::int64_t> m_kept;
 };
 

@@ -6,7 +6,7 @@
 //    folder, the browser settings (web security off, file URLs with universal access, full screen
 //    allowed) and the "virero" scheme.
 //  - It holds the one bridge of the process (lent by the client's assembly); every page offers each
-//    prompt() to it first, and each new browser is attached to it.
+//    prompt() to it first.
 //
 // Owned by the program's application object for the whole run; GUI thread only. ShutdownBrowser
 // must run after the last page is gone and before the QApplication is destroyed.
@@ -37,13 +37,13 @@ public:
 
     // The bridge, lent once the profile exists and taken back (null) before it goes; while there is
     // none, prompts go to the engine's own dialog.
-    void SetBridge(IHvBrowserBridge* bridge) { m_bridge = bridge; }
-    IHvBrowserBridge* Bridge() const { return m_bridge; }
+    void SetBridge(IHvPromptHandler* bridge) { m_bridge = bridge; }
+    IHvPromptHandler* Bridge() const { return m_bridge; }
 
 private:
     static void RegisterSchemes();
 
     std::unique_ptr<HvCefSchemeHandlerFactory> m_schemeFactory;
     std::unique_ptr<QWebEngineProfile> m_profile;
-    IHvBrowserBridge* m_bridge = nullptr;
+    IHvPromptHandler* m_bridge = nullptr;
 };

@@ -1,10 +1,9 @@
 #include "browser/hv_cef_client_page.h"
 
 #include "bridge/hv_prompt_handler.h"
-#include "browser/hv_cef_client_view.h"
 #include "browser/hv_file_dialog_save.h"
-#include "browser/hv_ui_package.h"
-#include "browser/hv_ui_package_urls.h"
+#include "browser/hv_page_client.h"
+#include "browser/hv_ui_package_router.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -26,7 +25,7 @@ void AssertGuiThread()
 
 } // namespace
 
-HvCefClientPage::HvCefClientPage(HvCefClientView& client, bool isPopup, QObject* parent)
+HvCefClientPage::HvCefClientPage(IHvPageClient& client, bool isPopup, QObject* parent)
     : QWebEnginePage(client.Profile(), parent), m_client(client), m_isPopup(isPopup)
 {
     setUrlRequestInterceptor(client.RequestInterceptor());
@@ -64,13 +63,13 @@ bool HvCefClientPage::acceptNavigationRequest(const QUrl& url, NavigationType ty
 void HvCefClientPage::javaScriptAlert(const QUrl&, const QString& message)
 {
     AssertGuiThread();
-    m_client.OnJSDialog(*this, HvCefClientView::JsDialog::Alert, message);
+    m_client.OnJSDialog(*this, IHvPageClient::JsDialog::Alert, message);
 }
 
 bool HvCefClientPage::javaScriptConfirm(const QUrl&, const QString& message)
 {
     AssertGuiThread();
-    return m_client.OnJSDialog(*this, HvCefClientView::JsDialog::Confirm, message);
+    return m_client.OnJSDialog(*this, IHvPageClient::JsDialog::Confirm, message);
 }
 
 bool HvCefClientPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
@@ -89,7 +88,7 @@ bool HvCefClientPage::javaScriptPrompt(const QUrl& securityOrigin, const QString
         return true;
     }
     if (message == kUiPackageWorkerMarker) {
-        *result = m_client.UiPackage().Find(UiPackageKey(QUrl(defaultValue))) ? QStringLiteral("1") : QString();
+        *result = m_client.UiPackageHolds(QUrl(defaultValue)) ? QStringLiteral("1") : QString();
         return true;
     }
     return QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);

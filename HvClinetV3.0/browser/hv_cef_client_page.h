@@ -1,6 +1,7 @@
 #pragma once
 // The engine's page for every browser of the client (the main browser and each popup window). It
-// only translates engine events into calls on the browser client HvCefClientView, which decides:
+// only translates engine events into calls on its client (IHvPageClient, the browser client), which
+// decides:
 // navigation requests, new-window requests, load ends, titles and the page's alert and confirm.
 // Each prompt() goes first to the process's native-call handler (the bridge), then to the popup
 // name record (popup_names.js) and the UI package question of a starting worker
@@ -11,12 +12,12 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
-class HvCefClientView;
+class IHvPageClient;
 class QWebEngineNewWindowRequest;
 
 class HvCefClientPage final : public QWebEnginePage {
 public:
-    HvCefClientPage(HvCefClientView& client, bool isPopup, QObject* parent);
+    HvCefClientPage(IHvPageClient& client, bool isPopup, QObject* parent);
 
     bool IsPopup() const { return m_isPopup; }
     // The main frame's last committed URL; "about:blank" (the initial empty document) before any.
@@ -41,7 +42,7 @@ private:
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
     void RecordPopupName(const QString& json);
 
-    HvCefClientView& m_client;
+    IHvPageClient& m_client;
     const bool m_isPopup;
     QUrl m_committedUrl{QStringLiteral("about:blank")};
     bool m_hasDocument = false;

@@ -1,6 +1,5 @@
 #include "browser/hv_cef_client_view.h"
 
-#include "bridge/hv_prompt_handler.h"
 #include "browser/hv_browser_view.h"
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_page.h"
@@ -40,7 +39,9 @@ QString ReadResource(const QString& path)
 
 HvCefClientView::HvCefClientView(HvCefClientApp& app, IMessageBox& boxes, HvCefClientOptions options)
     : m_app(app), m_boxes(boxes), m_options(std::move(options)), m_interceptor(m_package),
-      m_packageScheme(m_package)
+      m_packageScheme(m_package), m_fullScreen([this] { return LastCreatedBrowser(); }),
+      m_messages(m_fullScreen, [this] { return LastCreatedBrowser(); }), m_paste(m_clipboard),
+      m_keys(m_fullScreen, m_paste)
 {
     // A missing or unreadable package leaves it empty: everything then comes from the network.
     m_package.Load(m_options.uiPackagePath);
@@ -92,6 +93,11 @@ IHvPromptHandler* HvCefClientView::PromptHandler() const
     return m_app.Bridge();
 }
 
+bool HvCefClientView::UiPackageHolds(const QUrl& url) const
+{
+    return m_package.Find(UiPackageKey(url)) != nullptr;
+}
+
 QWebEngineView* HvCefClientView::CreateBrowser(QWidget* parent)
 {
     auto* view = new HvBrowserView(parent);
@@ -110,8 +116,8 @@ void HvCefClientView::OnAfterCreated(HvCefClientPage& page)
         m_mainBrowser = &page;
     if (QWebEngineView* view = QWebEngineView::forPage(&page)) {
         view->setWindowIcon(QApplication::windowIcon());
-        if (IHvBrowserBridge* bridge = m_app.Bridge())
-            bridge->AttachBrowser(view);
+        m_fullScreen.AttachPage(&page);
+        m_keys.Attach(view);
         view->setFocus();
     }
 }

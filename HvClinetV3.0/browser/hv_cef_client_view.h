@@ -1,10 +1,12 @@
 #pragma once
 // The browser client: one object for the main browser and every popup window it opens. It holds
-// the UI package, knows which browser is the main one (set once) and which was created last; it decides navigations, popups, the start sequence, titles and page dialogs (the
-// rules are the pure functions of hv_navigation.h and hv_page_scripts.h).
+// the UI package, knows which browser is the main one (set once) and which was created last; it
+// decides navigations, popups, the start sequence, titles and page dialogs (the rules are the pure
+// functions of hv_navigation.h and hv_page_scripts.h). It carries the features of its views: full
+// screen, the keys handled before the page, clipboard paste and the bridge's browser-side messages.
 //
-// Created once by the main window after HvCefClientApp::InitializeBrowser, on the GUI thread, where
-// all its handlers run; the main window owns it. It owns the browsers it creates: the main browser's
+// Created once by the client's assembly after HvCefClientApp::InitializeBrowser, on the GUI thread,
+// where all its handlers run; the assembly owns it. It owns the browsers it creates: the main browser's
 // view (placed in the window given to CreateBrowser) and the popup windows, and deletes those left
 // when it is destroyed.
 
@@ -18,13 +20,18 @@
 #include <string>
 #include <vector>
 
+#include "browser/hv_browser_messages.h"
+#include "browser/hv_clipboard_paste.h"
+#include "browser/hv_full_screen.h"
+#include "browser/hv_page_client.h"
+#include "browser/hv_qt_clipboard.h"
+#include "browser/hv_view_keys.h"
 #include "browser/hv_ui_package.h"
 #include "browser/hv_ui_package_router.h"
 
 class HvCefClientApp;
 class HvCefClientPage;
 class HvDownloadManager;
-class IHvPromptHandler;
 class IMessageBox;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
@@ -39,12 +46,10 @@ struct HvCefClientOptions {
     std::optional<std::string> newInstanceUrl;
 };
 
-class HvCefClientView {
+class HvCefClientView final : public IHvPageClient {
 public:
-    enum class JsDialog { Alert, Confirm };
-
     HvCefClientView(HvCefClientApp& app, IMessageBox& boxes, HvCefClientOptions options);
-    ~HvCefClientView();
+    ~HvCefClientView() override;
     HvCefClientView(const HvCefClientView&) = delete;
     HvCefClientView& operator=(const HvCefClientView&) = delete;
 
@@ -58,21 +63,22 @@ public:
     // turns null by itself once that page is destroyed.
     QWebEnginePage* LastCreatedBrowser() const { return m_lastCreatedBrowser; }
 
-    // What the pages need from the client.
-    QWebEngineProfile* Profile() const;
-    IHvPromptHandler* PromptHandler() const;
-    HvUiPackageInterceptor* RequestInterceptor() { return &m_interceptor; }
+    // Where the bridge posts "reloadIframe" and "showWindowFullScreen" for this client's pages.
+    IHvBrowserMessageSink& BrowserMessages() { return m_messages; }
 
-    // Handlers, called by HvCefClientPage.
-    void OnAfterCreated(HvCefClientPage& page);
-    // A new window the page asked for, with the name the page gave it (empty when none).
-    void OnBeforePopup(QWebEngineNewWindowRequest& request, const QString& targetName);
-    bool OnBeforeBrowse(HvCefClientPage& page, const QUrl& url, bool isMainFrame, bool isReload);
-    void OnLoadEnd(HvCefClientPage& page, bool ok);
-    void OnTitleChange(HvCefClientPage& page, const QString& title);
-    bool OnJSDialog(HvCefClientPage& page, JsDialog type, const QString& message);
+    // IHvPageClient: what the pages need from the client, and their events.
+    QWebEngineProfile* Profile() const override;
+    IHvPromptHandler* PromptHandler() const override;
+    HvUiPackageInterceptor* RequestInterceptor() override { return &m_interceptor; }
+    bool UiPackageHolds(const QUrl& url) const override;
+    void OnBeforePopup(QWebEngineNewWindowRequest& request, const QString& targetName) override;
+    bool OnBeforeBrowse(HvCefClientPage& page, const QUrl& url, bool isMainFrame, bool isReload) override;
+    void OnLoadEnd(HvCefClientPage& page, bool ok) override;
+    void OnTitleChange(HvCefClientPage& page, const QString& title) override;
+    bool OnJSDialog(HvCefClientPage& page, JsDialog type, const QString& message) override;
 
 private:
+    void OnAfterCreated(HvCefClientPage& page);
     void OpenPopupWindow(QWebEngineNewWindowRequest& request);
     void RunStartSequence(HvCefClientPage& page);
 
@@ -85,6 +91,11 @@ private:
     QWebEngineScript m_popupNameScript;
     QWebEngineScript m_contextMenuScript;
     QWebEngineScript m_workerScript;
+    HvFullScreen m_fullScreen;
+    HvBrowserMessages m_messages;
+    HvQtClipboard m_clipboard;
+    HvClipboardPaste m_paste;
+    HvViewKeys m_keys;
     QPointer<HvCefClientPage> m_mainBrowser;
     QPointer<QWebEnginePage> m_lastCreatedBrowser;
     QPointer<QWebEngineView> m_mainView;

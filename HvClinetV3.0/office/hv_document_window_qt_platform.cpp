@@ -31,7 +31,7 @@ HvUploadOutcome HvQtDocumentWindowPlatform::Upload(const std::string& url, const
 
 void HvQtDocumentWindowPlatform::Download(const std::string& url, const std::string& path)
 {
-    CDowloadFileDlgV2 dialog(m_boxes, m_cookies, m_window);
+    CDowloadFileDlgV2 dialog(m_boxes, m_cookies, m_clock, m_window);
     dialog.SetUrl(url);
     dialog.SetLocalPath(path);
     dialog.exec();

@@ -17,7 +17,7 @@ void HvQtOfficeTransfers::DownloadWithDialog(Dialog dialog, const std::string& u
         CDowloadFileDlg window(m_boxes, m_cookies);
         run(window);
     } else {
-        CDowloadFileDlgV2 window(m_boxes, m_cookies);
+        CDowloadFileDlgV2 window(m_boxes, m_cookies, m_clock);
         run(window);
     }
 }

@@ -93,7 +93,7 @@ HvIdCardReader::~HvIdCardReader() = default;
 const HvSdtApi* HvIdCardReader::Library()
 {
     if (!m_api) {
-        m_library = m_loader.Open(m_libraryPath);
+        m_library = m_loader.Open(m_libraryPath, LibraryUnload::OnRelease);
         if (m_library)
             m_api = HvSdtApi::Bind(*m_library);
         if (!m_api)

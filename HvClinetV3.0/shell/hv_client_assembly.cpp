@@ -11,9 +11,9 @@ HvClientAssembly::HvClientAssembly(HvCefClientApp& browserApp, QWebEngineProfile
       m_bridge(&profile,
                HvBridgeSetup{m_parts.services ? *m_parts.services : m_services.Services(),
                              HvBridgePlatform{m_parts.boxes, m_parts.processes, *this, m_parts.program.path,
-                                              m_parts.program.folder, m_parts.commandLine},
+                                              m_parts.commandLine},
                              HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
-                             [this] { return m_client ? m_client->LastCreatedBrowser() : nullptr; },
+                             *this,
                              HvTrustedOrigins(m_parts.trustedHosts, m_parts.startUrl)})
 {
     m_browserApp.SetBridge(&m_bridge);
@@ -54,4 +54,10 @@ void HvClientAssembly::ExitOrderly()
 {
     if (m_mainWindow)
         m_mainWindow->ExitOrderly();
+}
+
+void HvClientAssembly::Post(QWebEnginePage* sender, const QString& name, const QVariantList& arguments)
+{
+    if (m_client)
+        m_client->BrowserMessages().Post(sender, name, arguments);
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bridge/hv_bridge.h"
+#include "bridge/hv_browser_message_sink.h"
 #include "bridge/hv_main_window.h"
 #include "browser/hv_cef_client_view.h"
 #include "platform/program_location.h"
@@ -31,7 +32,7 @@
 class HvCefClientApp;
 class QWebEngineProfile;
 
-class HvClientAssembly final : private IHvMainWindow {
+class HvClientAssembly final : private IHvMainWindow, private IHvBrowserMessageSink {
 public:
     HvClientAssembly(HvCefClientApp& browserApp, QWebEngineProfile& profile, HvClientParts parts);
     ~HvClientAssembly() override;
@@ -51,6 +52,8 @@ private:
     void ShowMaximized() override;
     void RemoveTrayIcon() override;
     void ExitOrderly() override;
+    // The bridge's browser-side messages reach the browser client once it exists.
+    void Post(QWebEnginePage* sender, const QString& name, const QVariantList& arguments) override;
 
     HvCefClientApp& m_browserApp;
     HvClientParts m_parts;

@@ -34,7 +34,7 @@ struct HvClientParts {
     IProcessControl& processes;
     IClock& clock; // when an upload's keep-alive is due
     IHvOpenFileDialog& openFileDialog;
-    ISharedLibraryLoader& libraries; // the card reader's library
+    ISharedLibraryLoader& libraries; // the card reader's and the face capture's libraries
     const ProgIdRegistry& officeServers; // what the Office objects create (empty: Office not installed)
     IDesktopWindows& desktopWindows;     // the windows those servers publish
     ProgramLocation program;
@@ -47,7 +47,8 @@ struct HvClientParts {
     std::string idCardLibrary; // the card reader's library: its path
     // Certificates (PEM) that the update's download trusts in place of the system's; empty: the system's.
     std::string caFile;
-    // The browser client and main window; without them the bridge serves clients made elsewhere.
+    // The browser client and main window; without them the bridge serves clients made elsewhere, but
+    // its browser-side messages reach none of them.
     std::optional<HvCefClientOptions> client;
     HvMainWindowFactory mainWindow;
     // In place of the program's services (tests that record each call); empty: the program's.

@@ -32,7 +32,8 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& s
           profile, parts.boxes, parts.clock, m_cookies, parts.officeServers, parts.desktopWindows,
           [this](const std::string& request) { return m_idCard.HandleNativeServiceRequest(request); },
           HvTrustedOrigins(parts.trustedHosts, parts.startUrl), parts.cacheFolder,
-          QIcon(QStringLiteral(":/shell/HvClinetV3.0.png"))})
+          QIcon(QStringLiteral(":/shell/HvClinetV3.0.png"))}),
+      m_faceCapture(parts.boxes, parts.libraries, parts.program.folder + "VkFaceCapture.so")
 {
 }
 
@@ -49,5 +50,6 @@ HvBridgeServices HvProgramServices::Services()
                             .storage = m_localData,
                             .nativeAjax = m_localData,
                             .localFiles = m_localData,
-                            .largeUpload = m_largeUpload};
+                            .largeUpload = m_largeUpload,
+                            .faceCapture = m_faceCapture};
 }

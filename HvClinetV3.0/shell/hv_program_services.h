@@ -2,7 +2,7 @@
 // The services behind the page's window functions, as the program has them: the browser's cookies
 // for requests made outside it, the Office documents, the document window, the local data functions
 // (store, digests, file choice, nativeAjax), the large-file upload, layout printing on the local CUPS
-// scheduler, the identity-card service and the live update.
+// scheduler, the identity-card service, the live update and the camera's face capture.
 //
 // GUI thread. Made by the client's assembly once the profile exists, before the first page; the
 // bridge borrows them, so they must outlive it. What the parts lend (boxes, dialogs, clock, loader,
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/hv_face_capture.h"
 #include "bridge/services/hv_bridge_services.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "cookies/hv_web_engine_cookie_feed.h"
@@ -58,4 +59,5 @@ private:
     HvLargeUploadService m_largeUpload;
     HvLiveUpdateService m_liveUpdate;
     HvIeWindowService m_ieWindows;
+    HvFaceCapture m_faceCapture;
 };

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "cookies/hv_cookie_synchronizer.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "transfer/hv_curl_client.h"
 #include "transfer/hv_dialog_parts.h"
@@ -126,8 +127,9 @@ int CDowloadFileDlg::OnArrival()
     return 1;
 }
 
-CDowloadFileDlgV2::CDowloadFileDlgV2(IMessageBox& boxes, const HvCookieSynchronizer& cookies, QWidget* parent)
-    : HvDownloadDialog(boxes, cookies, parent)
+CDowloadFileDlgV2::CDowloadFileDlgV2(IMessageBox& boxes, const HvCookieSynchronizer& cookies, IClock& clock,
+                                     QWidget* parent)
+    : HvDownloadDialog(boxes, cookies, parent), m_clock(clock)
 {
 }
 
@@ -141,7 +143,7 @@ void CDowloadFileDlgV2::OnProgress(std::int64_t now, std::int64_t total)
     }
     StepDownloadBar(m_kib, now, total);
     ShowKibBar(Bar(), m_kib);
-    if (m_throttle.Due(MonotonicMs()))
+    if (m_throttle.Due(m_clock.NowMs()))
         ProgressLine().setText(Text(ProgressText(now, total)));
 }
 

@@ -25,6 +25,7 @@
 #include "transfer/hv_transfer_worker.h"
 
 class HvCookieSynchronizer;
+class IClock;
 class QLabel;
 class QProgressBar;
 
@@ -102,12 +103,15 @@ private:
 
 class CDowloadFileDlgV2 final : public HvDownloadDialog {
 public:
-    CDowloadFileDlgV2(IMessageBox& boxes, const HvCookieSynchronizer& cookies, QWidget* parent = nullptr);
+    // `clock` spaces the progress texts; it must outlive the dialog.
+    CDowloadFileDlgV2(IMessageBox& boxes, const HvCookieSynchronizer& cookies, IClock& clock,
+                      QWidget* parent = nullptr);
 
 private:
     void OnProgress(std::int64_t now, std::int64_t total) override;
     void OnFailure(int code) override;
 
+    IClock& m_clock;
     HvKibBar m_kib{100, 0, false};
     HvTextThrottle m_throttle;
     bool m_started = false;

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
+#include <cstdint>
 
 #include "transfer/hv_transfer_progress.h"
 
@@ -25,12 +25,6 @@ void ShowKibBar(QProgressBar& widget, const HvKibBar& bar)
     const int maximum = static_cast<int>(std::clamp<std::int64_t>(bar.maximum, 0, INT_MAX));
     widget.setRange(0, maximum);
     widget.setValue(static_cast<int>(std::clamp<std::int64_t>(bar.value, 0, maximum)));
-}
-
-std::int64_t MonotonicMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 bool SwallowDismissKey(QKeyEvent& event)

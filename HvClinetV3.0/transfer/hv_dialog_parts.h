@@ -3,8 +3,6 @@
 
 #include <QRect>
 
-#include <cstdint>
-
 class QKeyEvent;
 class QProgressBar;
 class QWidget;
@@ -20,6 +18,3 @@ void ShowKibBar(QProgressBar& widget, const HvKibBar& bar);
 // A transfer dialog ends only on its worker's result: true (and the event accepted) for Enter and
 // Escape, which it must ignore.
 bool SwallowDismissKey(QKeyEvent& event);
-
-// Milliseconds of a monotonic clock, for spacing the progress texts.
-std::int64_t MonotonicMs();

@@ -128,7 +128,7 @@ void CUploadFileDlg::OnProgress(std::int64_t now, std::int64_t total)
     }
     StepUploadBar(m_kib, now, total);
     ShowKibBar(*m_bar, m_kib);
-    if (m_throttle.Due(MonotonicMs()))
+    if (m_throttle.Due(m_clock.NowMs()))
         m_text->setText(QString::fromStdString(ProgressText(now, total)));
 }
 

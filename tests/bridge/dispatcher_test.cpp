@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include "bridge/hv_cef_client_v8_handler.h"
@@ -17,8 +16,7 @@ namespace {
 struct Harness {
     Harness()
         : handler(services.Services(),
-                  HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0",
-                                   folder.path().toStdString() + "/", "/NewInstance:http://a/"},
+                  HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/NewInstance:http://a/"},
                   pages, HvTrustedOrigins({"127.0.0.1", ".school.example"}, "http://start.example:8080/top"))
     {
     }
@@ -49,7 +47,6 @@ struct Harness {
         return all;
     }
 
-    QTemporaryDir folder;
     FakeCallingPages pages; // first: kept callbacks write to its log when they go
     RecordingServices services;
     RecordingMessageBox boxes;
@@ -98,7 +95,7 @@ TEST_F(Dispatcher, EachFunctionReadsItsArgumentsAndReachesItsService)
         {"selectLocalFiles", {S("Images|*.png||"), S("second")}, {"SelectLocalFiles(Images|*.png||)"}, "answer"},
         {"showWindowMax", {}, {"ShowMaximized"}, {}},
         {"printTemplate", {S("L")}, {"PrintLayout(L)"}, {}},
-        {"captureFaceFromCamera", {}, {"box 加载插件失败！/提示"}, ""},
+        {"captureFaceFromCamera", {}, {"CaptureFaceFromCamera()"}, "answer"},
         {"printRemoteWord", {S("u"), B(false)}, {"PrintRemoteWord(u,false,true,true)"}, {}},
         {"printWordActiveDocument", {S("x")}, {"PrintWordActiveDocument()"}, {}},
         {"quitWordApp", {}, {"QuitWordApp()"}, {}},

@@ -8,9 +8,9 @@
 
 namespace {
 
-std::string Folder(const QTemporaryDir& dir)
+std::string LibraryPath(const QTemporaryDir& dir)
 {
-    return dir.path().toStdString() + "/";
+    return dir.path().toStdString() + "/VkFaceCapture.so";
 }
 
 bool PlaceLibrary(const char* built, const QTemporaryDir& dir)
@@ -22,7 +22,8 @@ TEST(FaceCapture, AMissingLibraryIsReportedOnEveryCallAndTriedAgain)
 {
     QTemporaryDir dir;
     RecordingMessageBox boxes;
-    HvFaceCapture capture(boxes, Folder(dir));
+    DlopenLibraryLoader loader;
+    HvFaceCapture capture(boxes, loader, LibraryPath(dir));
     EXPECT_EQ(capture.CaptureFaceFromCamera(), "");
     EXPECT_EQ(capture.CaptureFaceFromCamera(), "");
     ASSERT_EQ(boxes.Shown().size(), 2u);
@@ -41,7 +42,8 @@ TEST(FaceCapture, ALoadedLibraryStaysLoaded)
     QTemporaryDir dir;
     ASSERT_TRUE(PlaceLibrary(HV_FACE_STUB, dir));
     RecordingMessageBox boxes;
-    HvFaceCapture capture(boxes, Folder(dir));
+    DlopenLibraryLoader loader;
+    HvFaceCapture capture(boxes, loader, LibraryPath(dir));
     EXPECT_EQ(capture.CaptureFaceFromCamera(), "QUJD");
     ASSERT_TRUE(QFile::remove(dir.path() + "/VkFaceCapture.so"));
     EXPECT_EQ(capture.CaptureFaceFromCamera(), "QUJD");
@@ -53,7 +55,8 @@ TEST(FaceCapture, ALibraryWithoutTheExportIsNeverCalled)
     QTemporaryDir dir;
     ASSERT_TRUE(PlaceLibrary(HV_FACE_NO_EXPORT, dir));
     RecordingMessageBox boxes;
-    HvFaceCapture capture(boxes, Folder(dir));
+    DlopenLibraryLoader loader;
+    HvFaceCapture capture(boxes, loader, LibraryPath(dir));
     EXPECT_EQ(capture.CaptureFaceFromCamera(), "");
     EXPECT_EQ(capture.CaptureFaceFromCamera(), "");
     ASSERT_EQ(boxes.Shown().size(), 2u);

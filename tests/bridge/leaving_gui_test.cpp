@@ -15,7 +15,7 @@ public:
 protected:
     bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& value, QString* result) override
     {
-        if (IHvBrowserBridge* bridge = BridgeGui::browserApp->Bridge()) {
+        if (IHvPromptHandler* bridge = BridgeGui::browserApp->Bridge()) {
             if (std::optional<QString> answer = bridge->HandlePrompt(this, origin, message, value)) {
                 *result = *answer;
                 return true;

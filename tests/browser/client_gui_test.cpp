@@ -238,7 +238,7 @@ TEST_F(BrowserClient, ConfirmIsTrueOnlyForOk)
     EXPECT_EQ(m_boxes.Shown()[0].buttons, MsgButtons::OkCancel);
 }
 
-class FakePromptHandler final : public IHvBrowserBridge {
+class FakePromptHandler final : public IHvPromptHandler {
 public:
     std::optional<QString> HandlePrompt(QWebEnginePage*, const QUrl& origin, const QString& message,
                                         const QString& defaultValue) override
@@ -248,7 +248,6 @@ public:
             return std::nullopt;
         return "answer to " + defaultValue;
     }
-    void AttachBrowser(QWebEngineView*) override {}
     QStringList m_origins;
 };
 

@@ -63,10 +63,10 @@ protected:
         bridge = std::make_unique<HvBridge>(
             browserApp->Profile(),
             HvBridgeSetup{HvBridgeServices{r.word, r.excel, r.ppt, r.print, r.liveUpdate, r.idCard, trackedOpen,
-                                           r.digest, r.storage, r.nativeAjax, r.localFiles, r.largeUpload},
-                          HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", "/nonexistent/", ""},
-                          HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
-                          [this] { return client ? client->LastCreatedBrowser() : nullptr; }});
+                                           r.digest, r.storage, r.nativeAjax, r.localFiles, r.largeUpload,
+                                           r.faceCapture},
+                          HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", ""},
+                          HvWindowValues{ClientAppCode, ClientVersion, ClientProductName}, messages});
         browserApp->SetBridge(bridge.get());
         host = std::make_unique<QWidget>();
         host->setGeometry(0, 0, 800, 600);
@@ -149,6 +149,16 @@ protected:
     HvIdCardService cardService{cardReader, boxes, [] {}};
     std::unique_ptr<HvIeWindowService> ieWindows;
     std::unique_ptr<HvBridge> bridge;
+    // The browser-side messages go to the client once it exists.
+    struct ClientMessages final : IHvBrowserMessageSink {
+        explicit ClientMessages(std::unique_ptr<HvCefClientView>& client) : client(client) {}
+        void Post(QWebEnginePage* sender, const QString& name, const QVariantList& arguments) override
+        {
+            if (client)
+                client->BrowserMessages().Post(sender, name, arguments);
+        }
+        std::unique_ptr<HvCefClientView>& client;
+    } messages{client};
     TrackedIeWindowService trackedOpen;
     std::unique_ptr<QWidget> host;
     QPushButton* mainButton = nullptr;

@@ -1,19 +1,14 @@
-// The main function of the Office end-to-end tests under Xvfb: the browser application handler
-// before the QApplication, as in the program, then the program's services and bridge on its
-// profile, with the test word processor, spreadsheet and presentation servers registered in the
+// The main function of the Office end-to-end tests under Xvfb: the program's services and bridge on
+// the browser's profile, with the test word processor, spreadsheet and presentation servers registered in the
 // program's registry of automation servers, and the stand-in with the routes these tests add.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QWebEngineProfile>
-
-#include "support/gui_support.h"
-#include "browser/hv_cef_client_app.h"
 #include "office_gui_env.h"
-#include "support/stepping_clock.h"
+#include "support/browser_test_program.h"
+#include "support/gui_support.h"
 #include "support/program_bridge_rig.h"
+#include "support/stepping_clock.h"
 
 namespace {
 
@@ -60,17 +55,13 @@ std::vector<OfficeUpload> OfficeGuiEnvironment::Uploads()
 
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    QTemporaryDir folder;
-    HvCefClientApp browserApp;
-    QApplication application(argc, argv);
-    QWebEngineProfile* profile = browserApp.InitializeBrowser(folder.filePath("HvCefCache"));
+    BrowserTestProgram program(argc, argv);
 
     StandinServer http;
-    const std::filesystem::path cache = folder.filePath("cache").toStdString();
+    const std::filesystem::path cache = program.FilePath("cache").toStdString();
     std::filesystem::create_directory(cache);
     SteppingClock uploadClock;
-    ProgramBridgeRig rig(browserApp, *profile, folder.filePath("vks.dat"), uploadClock, cache);
+    ProgramBridgeRig rig(program.App(), program.Profile(), program.FilePath("vks.dat"), uploadClock, cache);
 
     // Registered only here: the program registers no office server.
     TestWord word(rig.desktopWindows);
@@ -85,9 +76,7 @@ int main(int argc, char** argv)
     AddOfficeRoutes(http, environment);
     if (!http.Start(0))
         return 2;
-    SetTestEnvironment(&browserApp, &http);
+    SetTestEnvironment(&program.App(), &http);
 
-    const int result = RUN_ALL_TESTS();
-    browserApp.ShutdownBrowser();
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -92,12 +92,21 @@ TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself
         << error;
     ASSERT_TRUE(WaitUntil([] { return OnDisplay("pkmKEY9.doc"); }, 10000));
 
-    // The key goes to the suite's own window: the suite, not this program, starts the save.
-    QProcess keys;
-    keys.start("xdotool", {"search", "--onlyvisible", "--name", "pkmKEY9.doc", "windowfocus", "--sync", "key",
-                           "--clearmodifiers", "ctrl+s"});
-    ASSERT_TRUE(keys.waitForFinished(10000));
-    ASSERT_EQ(keys.exitCode(), 0) << keys.readAllStandardError().toStdString();
+    // The key goes to the suite's own window: the suite, not this program, starts the save. A busy
+    // display may not hand the focus over at the first try.
+    std::string keyErrors;
+    const auto pressCtrlS = [&] {
+        QProcess keys;
+        keys.start("xdotool", {"search", "--onlyvisible", "--name", "pkmKEY9.doc", "windowfocus", "--sync", "key",
+                               "--clearmodifiers", "ctrl+s"});
+        const bool done = keys.waitForFinished(10000) && keys.exitCode() == 0;
+        keyErrors += keys.readAllStandardError().toStdString();
+        return done;
+    };
+    bool pressed = false;
+    for (int attempt = 0; attempt < 5 && !pressed; ++attempt)
+        pressed = pressCtrlS() || (WaitUntil([] { return false; }, 500), false);
+    ASSERT_TRUE(pressed) << keyErrors;
     ASSERT_TRUE(WaitUntil([&] { return saves == 1; }, 10000));
     EXPECT_EQ(bytesSeenByHandler, before) << "the suite saved before the handler ran";
     EXPECT_TRUE(forwarded);

@@ -2,19 +2,15 @@
 // browser's profile, printing through the local scheduler to a cups-pdf queue of this test's own.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QWebEngineProfile>
-
 #include <filesystem>
 
-#include "support/gui_support.h"
-#include "browser/hv_cef_client_app.h"
 #include "cups_test_queue.h"
-#include "support/stepping_clock.h"
 #include "print_bridge_env.h"
-#include "support/program_bridge_rig.h"
 #include "standin/standin_server.h"
+#include "support/browser_test_program.h"
+#include "support/gui_support.h"
+#include "support/program_bridge_rig.h"
+#include "support/stepping_clock.h"
 
 namespace {
 
@@ -29,30 +25,26 @@ PrintBridgeEnvironment& PrintEnv()
 
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    QTemporaryDir folder;
-    HvCefClientApp browserApp;
-    QApplication application(argc, argv);
+    BrowserTestProgram program(argc, argv);
     CupsTestQueue queue;
     if (!queue.Ready()) {
         std::fprintf(stderr, "the test's print queue could not be made\n");
         return 2;
     }
-    QWebEngineProfile* profile = browserApp.InitializeBrowser(folder.filePath(QStringLiteral("HvCefCache")));
     StandinServer http;
     if (!http.Start(0))
         return 2;
-    SetTestEnvironment(&browserApp, &http);
+    SetTestEnvironment(&program.App(), &http);
 
-    const std::filesystem::path uploadTemp = folder.filePath(QStringLiteral("upload-temp")).toStdString();
+    const std::filesystem::path uploadTemp = program.FilePath(QStringLiteral("upload-temp")).toStdString();
     std::filesystem::create_directory(uploadTemp);
     SteppingClock clock;
-    ProgramBridgeRig rig(browserApp, *profile, folder.filePath(QStringLiteral("vks.dat")), clock, uploadTemp);
+    ProgramBridgeRig rig(program.App(), program.Profile(), program.FilePath(QStringLiteral("vks.dat")), clock,
+                         uploadTemp);
     PrintBridgeEnvironment environment{queue, rig.boxes};
     g_environment = &environment;
 
     const int result = RUN_ALL_TESTS();
     http.Stop();
-    browserApp.ShutdownBrowser();
     return result;
 }

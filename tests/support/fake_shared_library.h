@@ -11,7 +11,7 @@ class FakeSharedLibraryLoader final : public ISharedLibraryLoader {
 public:
     using Symbols = std::map<std::string, void*>;
 
-    std::unique_ptr<ISharedLibrary> Open(const std::string& path) override
+    std::unique_ptr<ISharedLibrary> Open(const std::string& path, LibraryUnload) override
     {
         opened.push_back(path);
         const auto found = libraries.find(path);

@@ -2,7 +2,8 @@
 // The client's assembly with doubles, for tests and benchmarks that drive real pages: the store in a
 // file of the caller's, uploads timed by the caller's clock and kept under its folder, the file dialog
 // answered by the caller, boxes recorded, no process started. Without a client in `client`, the
-// bridge serves the browser clients the caller makes on the same browser application object.
+// bridge serves the browser clients the caller makes on the same browser application object; the
+// browser-side messages ("reloadIframe", "showWindowFullScreen") then reach none.
 //
 // GUI thread. The caller owns it and ends it before the browser shuts down.
 

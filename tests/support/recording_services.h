@@ -11,11 +11,12 @@
 class RecordingServices final : public IHvWordService, public IHvExcelService, public IHvPptService,
                                 public IHvPrintService, public IHvLiveUpdateService, public IHvIdCardService,
                                 public IHvIeWindowService, public IHvDigestService, public IHvStorageService,
-                                public IHvNativeAjaxService, public IHvLocalFileService, public IHvLargeUploadService {
+                                public IHvNativeAjaxService, public IHvLocalFileService, public IHvLargeUploadService,
+                                public IHvFaceCaptureService {
 public:
     HvBridgeServices Services()
     {
-        return HvBridgeServices{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+        return HvBridgeServices{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
     }
 
     bool ViewRemoteWord(const std::string& url) override { return Record("ViewRemoteWord(" + url + ")"); }
@@ -107,6 +108,12 @@ public:
     {
         Record("UploadLargeFile(" + upload + "," + file + "," + keepAlive + "," + frame + ")");
         return answer;
+    }
+
+    std::string CaptureFaceFromCamera() override
+    {
+        Record("CaptureFaceFromCamera()");
+        return answer.value_or("");
     }
 
     std::vector<std::string> calls;

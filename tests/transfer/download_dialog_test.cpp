@@ -4,6 +4,7 @@
 
 #include "cookies/hv_cookie_synchronizer.h"
 #include "dialog_test_support.h"
+#include "platform/clock.h"
 #include "transfer/download_file_dlg.h"
 #include "transfer/hv_transfer_progress.h"
 #include "transfer_test_support.h"
@@ -35,6 +36,7 @@ protected:
     TempFolder folder;
     RecordingMessageBox boxes;
     HvCookieSynchronizer cookies;
+    SystemClock clock;
 };
 
 // What a browser still reads as a URL is fetched, with the session.
@@ -42,7 +44,7 @@ TEST_F(DownloadDialog, V2FetchesAUrlWithSpacesBracesAndALonePercentWithTheSessio
 {
     SignIn();
     const std::string path = folder / "report.docx";
-    CDowloadFileDlgV2 dialog(boxes, cookies);
+    CDowloadFileDlgV2 dialog(boxes, cookies, clock);
     EXPECT_EQ(Download(dialog, Url("/transfer/files/week report{1}|^%.docx?size=1000&note=a b"), path), 1);
     EXPECT_TRUE(ReadFile(path) == StandinPattern(0, 1000));
     EXPECT_TRUE(Boxes(boxes).empty());
@@ -55,7 +57,7 @@ TEST_F(DownloadDialog, V2BringsTheFileWithTheSessionCookieAndReplacesTheTarget)
     WriteFile(path, "previous");
     WriteFile(path + ".downloading", "leftover of an earlier attempt");
     constexpr std::int64_t kSize = 2 * 1024 * 1024 + 3;
-    CDowloadFileDlgV2 dialog(boxes, cookies);
+    CDowloadFileDlgV2 dialog(boxes, cookies, clock);
     dialog.SetCaptionText("正在打开文档");
 
     EXPECT_EQ(Download(dialog, Url("/transfer/files/a.docx?size=" + std::to_string(kSize)), path), 1);
@@ -77,7 +79,7 @@ TEST_F(DownloadDialog, V2FailureShowsItsCodeThenTheNetworkMessageAndLeavesTheTar
     WriteFile(path, "previous");
     for (const std::string& url : {Url("/transfer/notfound"), Url("/transfer/files/a.docx")}) { // 404, then 403
         RecordingMessageBox shown;
-        CDowloadFileDlgV2 dialog(shown, cookies);
+        CDowloadFileDlgV2 dialog(shown, cookies, clock);
         EXPECT_EQ(Download(dialog, url, path), 0);
         EXPECT_EQ(Boxes(shown), (std::vector<ShownBox>{CodeBox(22), kNetworkBox})) << url;
         EXPECT_EQ(ReadFile(path), "previous");
@@ -89,7 +91,7 @@ TEST_F(DownloadDialog, V2FailureShowsItsCodeThenTheNetworkMessageAndLeavesTheTar
 TEST_F(DownloadDialog, V2StalledDownloadEndsWithTheTimeoutAndEnterAndEscapeChangeNothing)
 {
     const std::string path = folder / "stalled.docx";
-    CDowloadFileDlgV2 dialog(boxes, cookies);
+    CDowloadFileDlgV2 dialog(boxes, cookies, clock);
     bool stayedOpen = false;
     WhenShown(dialog, [&] {
         QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -108,7 +110,7 @@ TEST_F(DownloadDialog, V2StalledDownloadEndsWithTheTimeoutAndEnterAndEscapeChang
 TEST_F(DownloadDialog, V2WithoutAnnouncedLengthShowsNoCountsAndAnUnmovedBar)
 {
     const std::string path = folder / "c.bin";
-    CDowloadFileDlgV2 dialog(boxes, cookies);
+    CDowloadFileDlgV2 dialog(boxes, cookies, clock);
     EXPECT_EQ(Download(dialog, Url("/transfer/open/c.bin?size=200000&chunked=1"), path), 1);
     EXPECT_TRUE(ReadFile(path) == StandinPattern(0, 200000));
     EXPECT_EQ(LabelText(dialog, "progressText"), "");

@@ -20,4 +20,5 @@ struct HvBridgeServices {
     IHvNativeAjaxService& nativeAjax;
     IHvLocalFileService& localFiles;
     IHvLargeUploadService& largeUpload;
+    IHvFaceCaptureService& faceCapture;
 };

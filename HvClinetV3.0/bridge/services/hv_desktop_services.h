@@ -1,7 +1,7 @@
 #pragma once
 // What the dispatcher needs of the other desktop services: layout printing (printTemplate,
-// printEms), the live update, the identity-card service (callNativeService) and the document
-// window (openUrlWithIE). Texts are UTF-8. Called on the GUI thread; modal windows may run
+// printEms), the live update, the identity-card service (callNativeService), the document
+// window (openUrlWithIE) and the camera's face capture (captureFaceFromCamera). Texts are UTF-8. Called on the GUI thread; modal windows may run
 // meanwhile. Owned by whoever builds the bridge.
 
 #include <optional>
@@ -40,4 +40,11 @@ public:
     virtual ~IHvIeWindowService() = default;
     // Opens the document window on `url` (already resolved) and returns at once.
     virtual void OpenIeWindow(const std::string& title, const std::string& url) = 0;
+};
+
+class IHvFaceCaptureService {
+public:
+    virtual ~IHvFaceCaptureService() = default;
+    // The captured face as base64 JPEG text, or empty text when there is none.
+    virtual std::string CaptureFaceFromCamera() = 0;
 };

@@ -2,7 +2,7 @@
 // Full screen of a browser window: F11, Esc, the page's own requests and showWindowFullScreen all
 // toggle it, and the page of the last created browser is told through app.onWindowFullScreen.
 // The decision and the geometry are pure (hv_full_screen_geometry.h); this carries them out.
-// GUI thread; owned by the program's bridge.
+// GUI thread; owned by the browser client.
 
 #include <functional>
 

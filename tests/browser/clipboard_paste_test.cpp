@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "bridge/hv_clipboard_paste.h"
+#include "browser/hv_clipboard_paste.h"
 #include "common/hv_base64.h"
 
 namespace {

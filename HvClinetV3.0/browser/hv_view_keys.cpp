@@ -1,8 +1,8 @@
-#include "bridge/hv_view_keys.h"
+#include "browser/hv_view_keys.h"
 
-#include "bridge/hv_clipboard_paste.h"
-#include "bridge/hv_full_screen.h"
-#include "bridge/hv_key_decision.h"
+#include "browser/hv_clipboard_paste.h"
+#include "browser/hv_full_screen.h"
+#include "browser/hv_key_decision.h"
 
 #include <QChildEvent>
 #include <QKeyEvent>

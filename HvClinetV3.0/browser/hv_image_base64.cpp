@@ -1,4 +1,4 @@
-#include "bridge/hv_image_base64.h"
+#include "browser/hv_image_base64.h"
 
 #include "common/hv_base64.h"
 

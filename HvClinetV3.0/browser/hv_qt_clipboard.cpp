@@ -1,4 +1,4 @@
-#include "bridge/hv_qt_clipboard.h"
+#include "browser/hv_qt_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // IHvClipboard on the system clipboard. GUI thread.
 
-#include "bridge/hv_clipboard_paste.h"
+#include "browser/hv_clipboard_paste.h"
 
 class HvQtClipboard final : public IHvClipboard {
 public:

@@ -2,7 +2,7 @@
 // The keys a browser view handles before its page: F11 and Esc toggle full screen and never reach
 // the page; Ctrl+V prepares the clipboard and then reaches the page, which pastes. The engine's
 // input widget inside the view is replaced after a renderer crash, so every new child is watched.
-// GUI thread; owned by the program's bridge.
+// GUI thread; owned by the browser client.
 
 #include <QObject>
 

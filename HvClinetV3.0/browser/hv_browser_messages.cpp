@@ -1,7 +1,7 @@
-#include "bridge/hv_browser_messages.h"
+#include "browser/hv_browser_messages.h"
 
 #include "bridge/hv_bridge_scripts.h"
-#include "bridge/hv_full_screen.h"
+#include "browser/hv_full_screen.h"
 
 #include <QPointer>
 #include <QWebEnginePage>
@@ -30,8 +30,8 @@ bool HvBrowserMessages::HandleProcessMessage(QWebEnginePage* sender, const QStri
         QWebEnginePage* page = m_lastCreatedBrowser();
         if (page && !arguments.isEmpty()) {
             // The page's own world cannot change what the search sees.
-            page->runJavaScript(HvBridgeScript(QStringLiteral("reload_iframe.js"), QStringLiteral("HV_FRAME_NAME"),
-                                               arguments.front().toString()),
+            page->runJavaScript(HvResourceScript(QStringLiteral(":/browser/reload_iframe.js"),
+                                                 QStringLiteral("HV_FRAME_NAME"), arguments.front().toString()),
                                 QWebEngineScript::ApplicationWorld);
         }
     } else if (name == QLatin1String("showWindowFullScreen")) {

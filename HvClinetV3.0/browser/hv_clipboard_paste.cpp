@@ -1,6 +1,6 @@
-#include "bridge/hv_clipboard_paste.h"
+#include "browser/hv_clipboard_paste.h"
 
-#include "bridge/hv_image_base64.h"
+#include "browser/hv_image_base64.h"
 
 #include <QFileInfo>
 #include <QUrl>

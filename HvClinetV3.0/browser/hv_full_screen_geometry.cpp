@@ -1,4 +1,4 @@
-#include "bridge/hv_full_screen_geometry.h"
+#include "browser/hv_full_screen_geometry.h"
 
 int FullScreenTop(double verticalScale)
 {

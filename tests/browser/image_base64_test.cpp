@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "bridge/hv_image_base64.h"
+#include "browser/hv_image_base64.h"
 #include "common/hv_base64.h"
 
 namespace {

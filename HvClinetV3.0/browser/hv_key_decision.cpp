@@ -1,4 +1,4 @@
-#include "bridge/hv_key_decision.h"
+#include "browser/hv_key_decision.h"
 
 HvKeyAction DecidePreKey(int key, Qt::KeyboardModifiers modifiers)
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "bridge/hv_full_screen_geometry.h"
-#include "bridge/hv_key_decision.h"
+#include "browser/hv_full_screen_geometry.h"
+#include "browser/hv_key_decision.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "bridge/hv_full_screen.h"
+#include "browser/hv_full_screen.h"
 
 #include "bridge/hv_bridge_scripts.h"
-#include "bridge/hv_full_screen_geometry.h"
+#include "browser/hv_full_screen_geometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -40,8 +40,8 @@ void HvFullScreen::ToggleFullScreen(QWidget* browserWindow)
     window->setGeometry(step.clientGeometry);
 
     if (QWebEnginePage* page = m_lastCreatedBrowser()) {
-        page->runJavaScript(HvBridgeScript(QStringLiteral("on_window_full_screen.js"), QStringLiteral("HV_FLAG"),
-                                           step.pageArgument),
+        page->runJavaScript(HvResourceScript(QStringLiteral(":/browser/on_window_full_screen.js"),
+                                             QStringLiteral("HV_FLAG"), step.pageArgument),
                             QWebEngineScript::MainWorld);
     }
 }
