@@ -1,29 +1,37 @@
-// The bridge's round trip: a window function called from a page with a short argument and with a
-// 1 MiB argument, beside a plain JavaScript function call, in the same run, on the client's own
-// browser (HvCefClientApp, HvCefClientView) with the program's bridge.
+// The bridge's round trip beside its transport's floor, in the same run: a window function called
+// from a page with a short argument and with a 1 MiB argument, on the client's own browser
+// (HvCefClientApp, HvCefClientView) with the program's bridge, and a bare prompt() with the same
+// argument answered by an empty javaScriptPrompt override of a plain QWebEnginePage on the same
+// profile and page. The floor is what any call between the page's renderer and this process costs.
 //
-// A native call's round trip is timed on the native side: a page calls the function in a tight
-// loop, and the time between two consecutive calls arriving is one whole round trip (answer back to
-// the page, the page's next call, its way in). The plain call is timed in the page, in batches of
-// a million calls (a single call is far below the page clock's resolution).
+// Both sides are timed alike on the native side: a page calls in a tight loop, and the time between
+// two consecutive calls arriving is one whole round trip (answer back to the page, the page's next
+// call, its way in). One iteration measures both sides once each, the side that goes first
+// alternating, so that neither always meets a warmer or a busier machine.
 // Run under a display: xvfb-run -a build/bench/bench_bridge_round_trip
-// (goal: p50 of a short call at most 0.3 ms). The counters are per call, in microseconds; the
-// summary after the table sets each native call's p50 beside the plain call's.
+// Counters: p50/p99 of the bridge and of the floor over all pairs, in microseconds, their ratios,
+// and the median (lowest, highest) of the pairs' p50 ratios. Goals: 1.1 short, 1.2 at 1 MiB.
 #include <benchmark/benchmark.h>
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <memory>
 
+#include "bridge/hv_cef_client_v8_handler.h"
 #include "bridge/hv_unavailable_services.h"
+#include "child_run.h"
 #include "page_bench.h"
 #include "platform/clock.h"
 #include "support/program_bridge_rig.h"
 
 namespace {
 
-// The program's bridge, with the arrival time of every call it answers.
+using Arrivals = std::vector<std::chrono::steady_clock::time_point>;
+
 // The assembly's bridge, with the arrival time of each call.
 class TimedBridge final : public IHvPromptHandler {
 public:
@@ -34,15 +42,28 @@ public:
         arrivals.push_back(std::chrono::steady_clock::now());
         return m_bridge.HandlePrompt(page, origin, message, defaultValue);
     }
-    std::vector<std::chrono::steady_clock::time_point> arrivals;
+    Arrivals arrivals;
 
 private:
     HvBridge& m_bridge;
 };
 
-QWebEnginePage* g_page = nullptr;
+// The floor: every prompt() answered at once with empty text.
+class BarePromptPage final : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString* result) override
+    {
+        arrivals.push_back(std::chrono::steady_clock::now());
+        result->clear();
+        return true;
+    }
+    Arrivals arrivals;
+};
+
+QWebEnginePage* g_clientPage = nullptr;
 TimedBridge* g_bridge = nullptr;
-std::map<std::string, std::pair<double, double>> g_percentiles; // benchmark -> p50, p99 in µs
+BarePromptPage* g_barePage = nullptr;
 
 double Percentile(std::vector<double> samples, double p)
 {
@@ -50,88 +71,84 @@ double Percentile(std::vector<double> samples, double p)
     return samples[std::min(samples.size() - 1, static_cast<size_t>(p * static_cast<double>(samples.size())))];
 }
 
-void Report(benchmark::State& state, const std::string& key, const std::vector<double>& perCallMs, double totalMs,
-            size_t calls)
+// Runs `setup`, then `calls` times `call`, in `page`; the round trips in µs between consecutive
+// arrivals, empty when not every call arrived.
+std::vector<double> RoundTrips(QWebEnginePage& page, Arrivals& arrivals, const QString& setup, const QString& call,
+                               int calls)
 {
-    state.SetIterationTime(totalMs / 1000.0);
-    state.SetItemsProcessed(static_cast<int64_t>(calls));
-    const double p50 = Percentile(perCallMs, 0.50) * 1000.0;
-    const double p99 = Percentile(perCallMs, 0.99) * 1000.0;
-    state.counters["p50_us"] = p50;
-    state.counters["p99_us"] = p99;
-    g_percentiles[key] = {p50, p99};
+    arrivals.clear();
+    RunJs(page, QStringLiteral("(function () { %1; for (let i = 0; i < %2; ++i) %3; return 0; })()")
+                    .arg(setup)
+                    .arg(calls)
+                    .arg(call));
+    std::vector<double> roundTrips;
+    if (arrivals.size() != static_cast<size_t>(calls))
+        return roundTrips;
+    for (size_t i = 1; i < arrivals.size(); ++i)
+        roundTrips.push_back(std::chrono::duration<double, std::micro>(arrivals[i] - arrivals[i - 1]).count());
+    return roundTrips;
 }
 
-// `calls` calls of `call` in one script; the round trips between consecutive arrivals.
-void NativeRoundTrips(benchmark::State& state, const std::string& key, const QString& setup, const QString& call,
-                      int calls)
+// `argument` is a script expression, made once per measurement before the loop.
+void Compare(benchmark::State& state, const QString& argument, const QString& function, int calls)
 {
+    const QString setup = QStringLiteral("const arg = ") + argument;
+    const QString bridgeCall = function + QStringLiteral("(arg)");
+    const QString bareCall = QStringLiteral("prompt('%1', arg)").arg(QLatin1String(kHvBridgePromptMarker));
+    // Both sides' code warmed up first.
+    RoundTrips(*g_clientPage, g_bridge->arrivals, setup, bridgeCall, calls / 4);
+    RoundTrips(*g_barePage, g_barePage->arrivals, setup, bareCall, calls / 4);
+    std::vector<double> bridgeAll, floorAll, pairRatios;
+    bool bridgeFirst = true;
     for (auto _ : state) {
-        g_bridge->arrivals.clear();
-        RunJs(*g_page, setup + QStringLiteral("; for (let i = 0; i < %1; ++i) %2; 0").arg(calls).arg(call));
-        const auto& a = g_bridge->arrivals;
-        if (a.size() != static_cast<size_t>(calls)) {
-            state.SkipWithError("not every call reached the bridge");
+        std::vector<double> bridge, floor;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == bridgeFirst)
+                bridge = RoundTrips(*g_clientPage, g_bridge->arrivals, setup, bridgeCall, calls);
+            else
+                floor = RoundTrips(*g_barePage, g_barePage->arrivals, setup, bareCall, calls);
+        }
+        bridgeFirst = !bridgeFirst;
+        if (bridge.empty() || floor.empty()) {
+            state.SkipWithError("not every call arrived");
             return;
         }
-        std::vector<double> roundTrips;
-        for (size_t i = 1; i < a.size(); ++i)
-            roundTrips.push_back(std::chrono::duration<double, std::milli>(a[i] - a[i - 1]).count());
-        Report(state, key, roundTrips, std::chrono::duration<double, std::milli>(a.back() - a.front()).count(),
-               roundTrips.size());
-    }
-}
-
-void BM_BridgeShortCall(benchmark::State& state)
-{
-    NativeRoundTrips(state, "short call", "0", "getCommandLineArguments()", 2000);
-}
-
-void BM_Bridge1MiBArgument(benchmark::State& state)
-{
-    NativeRoundTrips(state, "1 MiB argument", "const big = 'x'.repeat(1 << 20)", "appendTextToEnd(big)", 200);
-}
-
-void BM_PlainJsCall(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const QVariantList batches = RunJs(*g_page, R"((function () {
-            function plain(a) { return typeof a === 'string' ? a : ''; }
-            const batches = [];
-            let sink = 0;
-            for (let b = 0; b < 200; ++b) {
-                const start = performance.now();
-                for (let i = 0; i < 1000000; ++i) sink += plain('x' + (i & 7)).length;
-                batches.push((performance.now() - start) / 1000000);
-            }
-            window.sink = sink;
-            return batches;
-        })())")
-                                         .toList();
-        std::vector<double> perCall;
         double total = 0;
-        for (const QVariant& v : batches) {
-            perCall.push_back(v.toDouble());
-            total += v.toDouble() * 1000000;
-        }
-        Report(state, "plain call", perCall, total, perCall.size() * 1000000);
+        for (double us : bridge)
+            total += us;
+        state.SetIterationTime(total / 1e6);
+        pairRatios.push_back(Percentile(bridge, 0.5) / Percentile(floor, 0.5));
+        bridgeAll.insert(bridgeAll.end(), bridge.begin(), bridge.end());
+        floorAll.insert(floorAll.end(), floor.begin(), floor.end());
     }
+    state.SetItemsProcessed(static_cast<int64_t>(bridgeAll.size()));
+    const double p50 = Percentile(bridgeAll, 0.5), p99 = Percentile(bridgeAll, 0.99);
+    const double floorP50 = Percentile(floorAll, 0.5), floorP99 = Percentile(floorAll, 0.99);
+    state.counters["p50_us"] = p50;
+    state.counters["p99_us"] = p99;
+    state.counters["floor_p50_us"] = floorP50;
+    state.counters["floor_p99_us"] = floorP99;
+    state.counters["p50/floor"] = p50 / floorP50;
+    state.counters["p99/floor"] = p99 / floorP99;
+    state.counters["pairs_p50/floor"] = Median(pairRatios);
+    state.counters["lowest"] = *std::min_element(pairRatios.begin(), pairRatios.end());
+    state.counters["highest"] = *std::max_element(pairRatios.begin(), pairRatios.end());
 }
 
-BENCHMARK(BM_BridgeShortCall)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bridge1MiBArgument)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainJsCall)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void PrintSummary()
+void BM_ShortCall(benchmark::State& state)
 {
-    const double plainP50 = g_percentiles["plain call"].first;
-    for (const char* label : {"short call", "1 MiB argument", "plain call"}) {
-        const auto [p50, p99] = g_percentiles[label];
-        std::printf("%-15s p50 %10.4f us  p99 %10.4f us  p50 / plain call's p50 = %.0f\n", label, p50, p99,
-                    plainP50 > 0 ? p50 / plainP50 : 0.0);
-    }
-    std::printf("goal: short call p50 <= 300 us: %s\n", g_percentiles["short call"].first <= 300 ? "met" : "missed");
+    // The bridge's answer is the command line; the floor's is empty text.
+    Compare(state, QStringLiteral("'x'"), QStringLiteral("getCommandLineArguments"), 500);
 }
+
+void BM_1MiBArgument(benchmark::State& state)
+{
+    Compare(state, QStringLiteral("'x'.repeat(1 << 20)"), QStringLiteral("appendTextToEnd"), 24);
+}
+
+// Many short measurements, so that a busy spell of the machine falls on few of them.
+BENCHMARK(BM_ShortCall)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_1MiBArgument)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -151,13 +168,25 @@ int main(int argc, char** argv)
     g_bridge = &timed;
     bench.App().SetBridge(&timed);
 
-    const bool ran = bench.RunOnPage("/bridge/frame.html", rig.boxes, [&](QWebEnginePage& page) {
-        g_page = &page;
+    // The floor's page on the same profile and page, in a window of its own; it goes before the profile.
+    const std::string path = "/bridge/frame.html";
+    auto bareView = std::make_unique<QWebEngineView>();
+    auto* barePage = new BarePromptPage(&bench.Profile(), bareView.get());
+    bareView->setPage(barePage);
+    bareView->resize(1024, 768);
+    bareView->show();
+    barePage->load(QUrl(QString::fromStdString(bench.Origin() + path)));
+    g_barePage = barePage;
+
+    const bool ran = bench.RunOnPage(path, rig.boxes, [&](QWebEnginePage& page) {
+        g_clientPage = &page;
+        if (!WaitUntil([&] { return !barePage->isLoading(); }))
+            return;
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        PrintSummary();
     });
+    bareView.reset();
     bench.App().ShutdownBrowser();
     return ran ? 0 : 1;
 }

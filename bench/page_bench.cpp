@@ -1,6 +1,7 @@
 #include "page_bench.h"
 
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -45,10 +46,14 @@ bool PageBench::RunOnPage(const std::string& path, IMessageBox& boxes,
 bool WaitUntil(const std::function<bool()>& done)
 {
     const QDeadlineTimer deadline(60000);
+    // The loop sleeps until something happens, as the program's does, rather than spinning on a
+    // processor the browser's processes could use; the timer wakes it to look at the deadline.
+    QTimer tick;
+    tick.start(20);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

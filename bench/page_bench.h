@@ -32,6 +32,8 @@ public:
     bool Started() const { return m_started; }
     HvCefClientApp& App() { return m_app; }
     QWebEngineProfile& Profile() { return *m_profile; }
+    // The stand-in's "http://127.0.0.1:<port>".
+    std::string Origin() const { return m_standin.Origin(); }
     QString Folder() const { return m_folder.path(); }
     // `name` in the temporary folder.
     QString FilePath(const QString& name) const { return m_folder.filePath(name); }

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Text(const HvBridgeCall& call, int index)
+const std::string& Text(const HvBridgeCall& call, int index)
 {
     return call.At(index).StringValue();
 }
@@ -29,10 +29,14 @@ std::optional<QString> HvCefClientV8Handler::HandlePrompt(QWebEnginePage* page, 
                                                           const QString& message, const QString& defaultValue)
 {
     Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
-    if (message != QLatin1String(kHvBridgePromptMarker))
+    const QLatin1String marker(kHvBridgePromptMarker);
+    if (!message.startsWith(marker))
         return std::nullopt;
+    // The whole call in the value, or its description after the marker and its texts in the value.
+    const std::optional<HvBridgeCall> call = message.size() == marker.size()
+                                                 ? ParseHvBridgeCall(defaultValue)
+                                                 : ParseHvBridgeCall(QStringView(message).mid(marker.size()), defaultValue);
     // The origin comes from the engine, not from the call's text, which the page could forge.
-    const std::optional<HvBridgeCall> call = ParseHvBridgeCall(defaultValue);
     if (!call || !m_origins.IsTrusted(securityOrigin))
         return MakeHvBridgeAnswer(std::nullopt, {});
     const std::unique_ptr<IHvCallingPage> callingPage = m_pages.ForPage(page);

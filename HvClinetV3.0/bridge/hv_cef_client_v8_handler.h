@@ -23,7 +23,8 @@
 #include "platform/message_box.h"
 #include "platform/process_control.h"
 
-// The prompt() message that marks a native call; the call itself travels as the default value.
+// The prompt() message that marks a native call, or that begins the description of one; the call
+// itself, or the texts of its strings, travel as the default value.
 inline constexpr char kHvBridgePromptMarker[] = "HvNativeCall:7c1d";
 
 // What the dispatcher's own functions need of the platform.

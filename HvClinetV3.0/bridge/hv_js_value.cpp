@@ -6,9 +6,10 @@
 
 #include <cmath>
 
-std::string HvJsValue::StringValue() const
+const std::string& HvJsValue::StringValue() const
 {
-    return kind == HvJsKind::String ? text : std::string();
+    static const std::string none;
+    return kind == HvJsKind::String ? text : none;
 }
 
 int HvJsValue::IntValue() const
@@ -59,8 +60,48 @@ HvJsValue OtherValue()
     return value;
 }
 
-// A value the binding described; nested objects carry only their kind.
-HvJsValue ReadValue(const QJsonValue& json, bool withProperties)
+std::string Utf8(QStringView text)
+{
+    // Plain ASCII, the usual case, goes straight into the string in one pass; anything else
+    // through Qt's encoder.
+    const char16_t* in = text.utf16();
+    std::string out(static_cast<size_t>(text.size()), '\0');
+    char16_t seen = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        seen |= in[i];
+        out[i] = static_cast<char>(in[i]);
+    }
+    if (seen < 0x80)
+        return out;
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+// The texts of a call's strings, one after another, each taken by the length its description gives.
+class TextsReader {
+public:
+    explicit TextsReader(QStringView texts) : m_texts(texts) {}
+
+    // The next `length` characters; std::nullopt when fewer are left or `length` is no count.
+    std::optional<QStringView> Take(const QJsonValue& length)
+    {
+        const double n = length.toDouble(-1);
+        if (!IsIntegral(n, 0.0, static_cast<double>(m_texts.size() - m_used)))
+            return std::nullopt;
+        const QStringView text = m_texts.mid(m_used, static_cast<qsizetype>(n));
+        m_used += text.size();
+        return text;
+    }
+    bool AllTaken() const { return m_used == m_texts.size(); }
+
+private:
+    QStringView m_texts;
+    qsizetype m_used = 0;
+};
+
+// A value the binding described; nested objects carry only their kind. The texts of strings
+// described by their length come from `texts`; std::nullopt when they are not there.
+std::optional<HvJsValue> ReadValue(const QJsonValue& json, bool withProperties, TextsReader& texts)
 {
     HvJsValue value;
     const QJsonObject object = json.toObject();
@@ -89,14 +130,24 @@ HvJsValue ReadValue(const QJsonValue& json, bool withProperties)
         value.number = v.toDouble();
         break;
     case HvJsKind::String:
-        value.text = v.toString().toStdString();
+        if (const QJsonValue length = object.value(QLatin1String("n")); v.isUndefined() && !length.isUndefined()) {
+            const std::optional<QStringView> text = texts.Take(length);
+            if (!text)
+                return std::nullopt;
+            value.text = Utf8(*text);
+        } else {
+            value.text = Utf8(v.toString());
+        }
         break;
     case HvJsKind::Object:
     case HvJsKind::Array:
         if (withProperties) {
             for (const QJsonValue& entry : object.value(QLatin1String("p")).toArray()) {
                 const QJsonArray pair = entry.toArray();
-                value.properties.push_back({pair.at(0).toString().toStdString(), ReadValue(pair.at(1), false)});
+                std::optional<HvJsValue> property = ReadValue(pair.at(1), false, texts);
+                if (!property)
+                    return std::nullopt;
+                value.properties.push_back({pair.at(0).toString().toStdString(), std::move(*property)});
             }
         }
         break;
@@ -125,8 +176,13 @@ HvJsValue ReadValue(const QJsonValue& json, bool withProperties)
 
 std::optional<HvBridgeCall> ParseHvBridgeCall(const QString& json)
 {
+    return ParseHvBridgeCall(json, QStringView());
+}
+
+std::optional<HvBridgeCall> ParseHvBridgeCall(QStringView description, QStringView texts)
+{
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(description.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject root = document.object();
@@ -138,8 +194,15 @@ std::optional<HvBridgeCall> ParseHvBridgeCall(const QString& json)
     HvBridgeCall call;
     call.name = name.toString().toStdString();
     call.frameUrl = root.value(QLatin1String("u")).toString().toStdString();
-    for (const QJsonValue& argument : arguments.toArray())
-        call.arguments.push_back(ReadValue(argument, true));
+    TextsReader reader(texts);
+    for (const QJsonValue& argument : arguments.toArray()) {
+        std::optional<HvJsValue> value = ReadValue(argument, true, reader);
+        if (!value)
+            return std::nullopt;
+        call.arguments.push_back(std::move(*value));
+    }
+    if (!reader.AllTaken())
+        return std::nullopt;
     return call;
 }
 

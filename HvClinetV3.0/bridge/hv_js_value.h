@@ -26,7 +26,7 @@ struct HvJsValue {
     std::string frameOrigin;            // Function: that frame's origin, as the frame gave it
     std::int64_t callbackId = 0;        // Function: its id there; 0 when not registered
 
-    std::string StringValue() const;    // the text of a string, else empty text
+    const std::string& StringValue() const; // the text of a string, else empty text
     int IntValue() const;               // an integer (unsigned ones wrap to 32 bits), else 0
     bool BoolValue() const;             // a boolean's value, else false
     bool IsString() const { return kind == HvJsKind::String; }
@@ -49,7 +49,11 @@ struct HvBridgeCall {
     const HvJsValue& At(int index) const { return arguments.at(static_cast<size_t>(index)); }
 };
 
-// Reads the JSON the window binding sends; std::nullopt when it is not such a call.
+// Reads a call the window binding sends: its description in JSON, and the texts of the strings
+// described by their length ("n" in place of "v"), one after another in `texts`, which they must
+// fill exactly. std::nullopt when it is not such a call.
+std::optional<HvBridgeCall> ParseHvBridgeCall(QStringView description, QStringView texts);
+// A call whose strings all carry their text in the description.
 std::optional<HvBridgeCall> ParseHvBridgeCall(const QString& json);
 
 // The JSON the window binding turns into the function's result: a string, or undefined when

@@ -11,6 +11,9 @@ const std::vector<std::string>& BrowserSwitches()
         // Same-origin checks are off, so only separate renderers keep a document of one site from
         // scripting, and calling native functions through, a document of another.
         "--site-per-process",
+        // No renderer kept ready in advance for a next site: one is started when a page needs it,
+        // rather than a whole process held from start-up on.
+        "--disable-features=SpareRendererForSitePerProcess",
         // The interface's language, whatever the system's: built-in page texts and Intl defaults.
         "--lang=zh-CN",
     };

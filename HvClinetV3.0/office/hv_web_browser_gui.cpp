@@ -156,7 +156,7 @@ std::optional<QString> HvWebBrowerGui::HandlePrompt(const QUrl& securityOrigin, 
     }
     // The profile's scripts run in every page: the main browser's functions do nothing here, and
     // the names of windows the page opens are not kept (the marker of browser/popup_names.js).
-    if (message == QLatin1String(kHvBridgePromptMarker))
+    if (message.startsWith(QLatin1String(kHvBridgePromptMarker)))
         return MakeHvBridgeAnswer(std::nullopt, {});
     if (message == QLatin1String("hv-popup-name:"))
         return QString();

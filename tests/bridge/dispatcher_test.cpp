@@ -273,6 +273,20 @@ TEST_F(Dispatcher, OnlyTrustedOriginsReachTheFunctions)
     }
 }
 
+// The binding's own form: the description after the marker, the texts of its strings as the value.
+TEST_F(Dispatcher, ACallDescribedAfterTheMarkerTakesItsTextsFromTheValue)
+{
+    const QString marker = QString::fromLatin1(kHvBridgePromptMarker);
+    const QString description =
+        R"({"n":"setStorageValue","u":"http://127.0.0.1/p","a":[{"t":"string","n":1},{"t":"string","n":2}]})";
+    EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl("http://127.0.0.1"), marker + description, QString::fromUtf8("k值v")),
+              QStringLiteral(R"({"r":"answer"})"));
+    // Texts that do not fit the description: no call.
+    EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl("http://127.0.0.1"), marker + description, QStringLiteral("kv")),
+              QStringLiteral("{}"));
+    EXPECT_EQ(Effects(), std::vector<std::string>{"SetStorageValue(" + pages.mainFrameUrl + ",k,值v)"});
+}
+
 TEST_F(Dispatcher, PromptsThatAreNotCallsAreLeftToThePage)
 {
     EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl("http://127.0.0.1"), "Your name?", "x"), std::nullopt);

@@ -79,6 +79,50 @@ TEST(BridgeCall, RefusesWhatIsNotACall)
         EXPECT_FALSE(ParseHvBridgeCall(QString::fromUtf8(text))) << text;
 }
 
+// The texts of the strings after the description, taken one after another by their lengths
+// (UTF-16 units, as the page counts them), also those of an argument's properties.
+TEST(BridgeCall, ReadsTheTextsOfItsStringsAfterTheDescription)
+{
+    const QString texts = QString::fromUtf8("文a\"b\\\n😀x") + QString(300000, QLatin1Char('z'));
+    const std::optional<HvBridgeCall> call = ParseHvBridgeCall(
+        QStringLiteral(R"({"n":"nativeAjax","u":"http://h/p","a":[{"t":"string","n":1},{"t":"int","v":2},)"
+                       R"({"t":"object","p":[["k",{"t":"string","n":5}],["e",{"t":"string","n":0}]]},)"
+                       R"({"t":"string","v":"inline"},{"t":"string","n":3},{"t":"string","n":300000}]})"),
+        texts);
+    ASSERT_TRUE(call);
+    ASSERT_EQ(call->Count(), 6);
+    EXPECT_EQ(call->At(0).StringValue(), "文");
+    EXPECT_EQ(call->At(1).IntValue(), 2);
+    ASSERT_EQ(call->At(2).properties.size(), 2u);
+    EXPECT_EQ(call->At(2).properties[0].value.StringValue(), "a\"b\\\n");
+    EXPECT_EQ(call->At(2).properties[1].value.StringValue(), "");
+    EXPECT_EQ(call->At(3).StringValue(), "inline");
+    EXPECT_EQ(call->At(4).StringValue(), "😀x");
+    EXPECT_EQ(call->At(5).StringValue(), std::string(300000, 'z'));
+}
+
+TEST(BridgeCall, RefusesTextsThatDoNotMatchTheirLengths)
+{
+    const struct {
+        const char* lengths;
+        const char* texts;
+    } cases[] = {
+        {"2", "abc"},  // left over
+        {"4", "abc"},  // beyond the end
+        {"-1", "abc"}, {"1.5", "abc"}, {"\"3\"", "abc"}, {"null", "abc"},
+        {"1},{\"t\":\"string\",\"n\":1", "a"}, // the second has none left
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lengths);
+        const QString description = QStringLiteral(R"({"n":"a","u":"","a":[{"t":"string","n":)") +
+                                    QString::fromUtf8(c.lengths) + QStringLiteral("}]}");
+        EXPECT_FALSE(ParseHvBridgeCall(description, QString::fromUtf8(c.texts)));
+    }
+    // Texts no string asks for.
+    EXPECT_FALSE(ParseHvBridgeCall(QStringLiteral(R"({"n":"a","u":"","a":[]})"), QStringLiteral("x")));
+    EXPECT_TRUE(ParseHvBridgeCall(QStringLiteral(R"({"n":"a","u":"","a":[]})"), QString()));
+}
+
 TEST(BridgeAnswer, CarriesTheResultAndTheKeptCallbacks)
 {
     EXPECT_EQ(MakeHvBridgeAnswer(std::nullopt, {}), QStringLiteral("{}"));

@@ -8,7 +8,8 @@ TEST(BrowserSwitches, AreAppendedToTheFlagsAlreadySet)
 {
     EXPECT_EQ(WithBrowserSwitches(""),
               "--disable-web-security --autoplay-policy=no-user-gesture-required --use-system-default-printer "
-              "--no-proxy-server --allow-running-insecure-content --site-per-process --lang=zh-CN");
+              "--no-proxy-server --allow-running-insecure-content --site-per-process "
+              "--disable-features=SpareRendererForSitePerProcess --lang=zh-CN");
     EXPECT_EQ(WithBrowserSwitches("--disable-gpu").rfind("--disable-gpu --disable-web-security ", 0), 0u);
     for (const std::string& s : BrowserSwitches())
         EXPECT_NE(s, "--single-process");

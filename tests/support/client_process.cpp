@@ -34,6 +34,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 
 namespace {
 
+// Where programs of a sandbox without a stand-in would start.
 constexpr const char* kStartPath = "/kestrova/navigation_top.html";
 
 void MakeSandboxFolder(const fs::path& folder, const fs::path& program)
@@ -52,11 +53,12 @@ fs::path NewSandboxFolder()
 
 } // namespace
 
-ClientSandbox::ClientSandbox(const StandinServer& standin) : m_folder(NewSandboxFolder())
+ClientSandbox::ClientSandbox(const StandinServer& standin, const std::string& startPath)
+    : m_folder(NewSandboxFolder())
 {
     if (standin.Port() <= 0)
         throw std::logic_error("the stand-in of the sandbox's start URL does not run");
-    m_startUrl = standin.Origin() + kStartPath;
+    m_startUrl = standin.Origin() + startPath;
     MakeSandboxFolder(m_folder, Program());
 }
 

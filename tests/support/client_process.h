@@ -22,8 +22,9 @@ class ClientSandbox {
 public:
     // Programs start on a closed port held by the sandbox.
     ClientSandbox();
-    // Programs start on `standin`'s start page ("/kestrova/navigation_top.html"); it must run.
-    explicit ClientSandbox(const StandinServer& standin);
+    // Programs start on `standin`'s `startPath`; it must run.
+    explicit ClientSandbox(const StandinServer& standin,
+                           const std::string& startPath = "/kestrova/navigation_top.html");
     ~ClientSandbox();
     ClientSandbox(const ClientSandbox&) = delete;
     ClientSandbox& operator=(const ClientSandbox&) = delete;

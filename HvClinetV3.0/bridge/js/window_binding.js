@@ -1,6 +1,9 @@
 // Binds the client's three values and its native functions on this frame's window. Runs at
 // document creation in the page's own world, in every frame. A function sends its call, with the
-// kind of each argument, through prompt(); the client answers at once with JSON. Functions given
+// kind of each argument, through prompt(); the client answers at once with JSON. The call's
+// description goes as JSON after the marker, the texts of its strings as they are, one after
+// another, in prompt()'s second argument: a long text then crosses without being escaped, and a
+// single one without even being copied. Functions given
 // as arguments are kept here under an id until the client calls them or lets them go. The client
 // reaches a frame that the main frame cannot script (another site, in another renderer) with a
 // message from the top window; a frame takes such a message only from there, and only for its own
@@ -69,17 +72,55 @@
         }
     }
 
+    // Takes the text out of a described string ("n": its length) onto `texts`, and out of the
+    // strings among an argument's properties, in the order the client reads them back.
+    function takeText(described, texts) {
+        if (described.t === 'string') {
+            texts[texts.length] = described.v;
+            described.n = described.v.length;
+            described.v = undefined;
+        } else if (described.p) {
+            for (let i = 0; i < described.p.length; ++i)
+                takeText(described.p[i][1], texts);
+        }
+    }
+
+    // Puts the texts back into the described strings, for a call that travels whole (a beacon).
+    function restoreText(described, texts, at) {
+        if (described.t === 'string') {
+            described.v = texts[at.i++];
+            described.n = undefined;
+        } else if (described.p) {
+            for (let i = 0; i < described.p.length; ++i)
+                restoreText(described.p[i][1], texts, at);
+        }
+    }
+
+    function describeCall(name, described) {
+        return stringify({ n: name, u: String(window.location.href), a: described });
+    }
+
     function call(name, self, args) {
         const registered = [];
         let reply = null;
         try {
             const described = [];
-            for (let i = 0; i < args.length; ++i)
+            const texts = [];
+            for (let i = 0; i < args.length; ++i) {
                 described[i] = describe(args[i], self, registered, false);
-            const payload = stringify({ n: name, u: String(window.location.href), a: described });
-            const answer = apply(nativePrompt, window, [config.marker, payload]);
-            if (answer === null && apply(hasOwn, leaving.answers, [name]))
-                return callWhileLeaving(name, payload);
+                takeText(described[i], texts);
+            }
+            const head = describeCall(name, described);
+            let tail = '';
+            for (let i = 0; i < texts.length; ++i)
+                tail += texts[i];
+            const answer = apply(nativePrompt, window, [config.marker + head, tail]);
+            if (answer === null && apply(hasOwn, leaving.answers, [name])) {
+                const at = { i: 0 };
+                for (let i = 0; i < described.length; ++i)
+                    restoreText(described[i], texts, at);
+                return callWhileLeaving(name, describeCall(name, described));
+            }
             reply = typeof answer === 'string' ? parse(answer) : null;
         } catch (e) {
             reply = null;
