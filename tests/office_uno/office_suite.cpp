@@ -128,12 +128,14 @@ std::string MakeDocument(const std::string& name, const std::string& source, con
     return target;
 }
 
-void DispatchOnFrame(HvUnoDocument& document, const char* command)
+void DispatchOnFrame(HvUnoDocument& document, const char* command) { DispatchOnFrame(document.Frame(), command); }
+
+void DispatchOnFrame(const Reference<frame::XFrame>& frame, const char* command)
 {
     util::URL url;
     url.Complete = rtl::OUString::createFromAscii(command);
     util::URLTransformer::create(SharedOffice().RemoteContext())->parseStrict(url);
-    Reference<frame::XDispatchProvider> provider(document.Frame(), uno::UNO_QUERY_THROW);
+    Reference<frame::XDispatchProvider> provider(frame, uno::UNO_QUERY_THROW);
     const Reference<frame::XDispatch> dispatch = provider->queryDispatch(url, "_self", 0);
     ASSERT_TRUE(dispatch.is());
     dispatch->dispatch(url, {});

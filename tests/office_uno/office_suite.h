@@ -34,6 +34,7 @@ std::string MakeDocument(const std::string& name, const std::string& source, con
                          const std::string& sourceExtension = "txt");
 // Dispatches a command (e.g. ".uno:Save") on the document's frame, as the suite's menu does.
 void DispatchOnFrame(HvUnoDocument& document, const char* command);
+void DispatchOnFrame(const css::uno::Reference<css::frame::XFrame>& frame, const char* command);
 // The file's bytes (empty when it cannot be read).
 std::string FileBytes(const std::string& path);
 // The text of a text document as the suite reads it.

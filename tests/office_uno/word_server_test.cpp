@@ -1,0 +1,159 @@
+// "Word.Application" served by the office suite, driven by the client's Word object as on a page:
+// an edited document's save taken from the suite and uploaded once, bookmarks, text and HTML at the
+// end, and calls outside the served ones failing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <cppuhelper/implbase1.hxx>
+
+#include "office/hv_cef_client_word_app.h"
+#include "office/hv_office_text.h"
+#include "office/hv_word_automation.h"
+#include "office/uno/hv_uno_strings.h"
+#include "office/uno/hv_uno_word_server.h"
+#include "office_doubles.h"
+#include "office_suite.h"
+
+using namespace css;
+using css::uno::Reference;
+
+namespace {
+
+constexpr char kDocUrl[] = "http://127.0.0.1/doc/lesson.doc";
+constexpr char kUploadUrl[] = "http://127.0.0.1/upload?id=7";
+
+// Counts the suite's save events of one document.
+class SaveEvents : public cppu::WeakImplHelper1<document::XDocumentEventListener> {
+public:
+    void SAL_CALL documentEventOccured(const document::DocumentEvent& event) override
+    {
+        if (event.EventName == "OnSaveDone" || event.EventName == "OnSaveAsDone")
+            ++saves;
+    }
+    void SAL_CALL disposing(const lang::EventObject&) override {}
+    std::atomic<int> saves{0};
+};
+
+// The suite's document loaded from `path`, or null.
+Reference<frame::XModel> ModelOf(const std::string& path)
+{
+    const rtl::OUString url = HvFileUrl(path);
+    const Reference<container::XEnumeration> all = OfficeDesktop()->getComponents()->createEnumeration();
+    while (all->hasMoreElements()) {
+        Reference<frame::XModel> model(all->nextElement(), uno::UNO_QUERY);
+        if (model.is() && model->getURL() == url)
+            return model;
+    }
+    return nullptr;
+}
+
+std::string TextOf(const Reference<frame::XModel>& model)
+{
+    return HvToUtf8(Reference<text::XTextDocument>(model, uno::UNO_QUERY_THROW)->getText()->getString());
+}
+
+struct WordServerTest : testing::Test {
+    WordServerTest() { HvUnoWordServer::Register(rig.registry, SharedOffice(), rig.windows); }
+
+    // Serves a document made by the suite from `source` and edits it through the client.
+    Reference<frame::XModel> Edit(const std::string& name, const std::string& source, const std::string& extension)
+    {
+        rig.transfers.served[kDocUrl] = FileBytes(MakeDocument(name, source, "MS Word 97", extension));
+        if (!app.EditRemoteWord(kDocUrl, kUploadUrl))
+            return nullptr;
+        return ModelOf(app.CurrentDocumentPath());
+    }
+    void TearDown() override
+    {
+        app.QuitWordApp();
+        EXPECT_TRUE(rig.boxes.Shown().empty()) << rig.boxes.Shown()[0].text;
+    }
+
+    OfficeRig rig{testing::UnitTest::GetInstance()->current_test_info()->name()};
+    HvCefClientWordApp app{rig.Environment()};
+};
+
+} // namespace
+
+TEST_F(WordServerTest, SaveOfTheEditedDocumentIsTakenFromTheSuiteAndUploadedOnceWithTheEdit)
+{
+    rig.cookies.text[kUploadUrl] = "JSESSIONID=4711";
+    const Reference<frame::XModel> model = Edit("lesson.doc", "server text\n", "txt");
+    ASSERT_TRUE(model.is());
+    const std::string path = app.CurrentDocumentPath();
+    ASSERT_EQ(rig.windows.Windows().size(), 1u);
+    EXPECT_NE(rig.windows.Windows()[0].title.find(std::filesystem::path(path).filename().string()), std::string::npos);
+    EXPECT_EQ(rig.windows.Windows()[0].className, Word::kMainWindowClass);
+
+    const rtl::Reference<SaveEvents> events = new SaveEvents;
+    Reference<document::XDocumentEventBroadcaster>(model, uno::UNO_QUERY_THROW)->addDocumentEventListener(events.get());
+    const Reference<text::XText> body = Reference<text::XTextDocument>(model, uno::UNO_QUERY_THROW)->getText();
+    body->insertString(body->getEnd(), " and the edit", false);
+    DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:Save");
+
+    ASSERT_TRUE(WaitUntil([&] { return rig.transfers.uploads.size() == 1; }, 20000));
+    WaitUntil([] { return false; }, 500);
+    ASSERT_EQ(rig.transfers.uploads.size(), 1u);
+    const RecordingTransfers::Upload& upload = rig.transfers.uploads[0];
+    EXPECT_EQ(upload.url, kUploadUrl);
+    EXPECT_EQ(upload.path, path);
+    EXPECT_EQ(upload.cookie, "JSESSIONID=4711");
+    const std::string uploaded = TestFolder() + "/uploaded.doc";
+    std::ofstream(uploaded, std::ios::binary) << upload.body;
+    EXPECT_NE(DocumentText(uploaded).find("server text and the edit"), std::string::npos);
+    EXPECT_EQ(DocumentFilter(uploaded), "MS Word 97");
+    // Written once, by the client's own Save As: the suite's own save was cancelled.
+    EXPECT_EQ(events->saves, 1);
+}
+
+TEST_F(WordServerTest, ChineseBookmarkIsFilledAndTextAndHtmlAreAppended)
+{
+    const Reference<frame::XModel> model = Edit("bookmark.doc",
+                                                R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.text">
+<office:body><office:text><text:p>姓名：<text:bookmark text:name="学生姓名"/>。</text:p></office:text></office:body>
+</office:document>
+)",
+                                                "fodt");
+    ASSERT_TRUE(model.is());
+    app.SetBookmarkText("学生姓名", "张三");
+    app.SetBookmarkText("没有的书签", "不写");
+    app.AppendTextToEnd("追加的文字");
+    app.AppendHtmlToEnd("<p>网页<b>段落</b></p>");
+    const std::string text = TextOf(model);
+    EXPECT_NE(text.find("姓名：张三。"), std::string::npos) << text;
+    EXPECT_EQ(text.find("不写"), std::string::npos) << text;
+    EXPECT_NE(text.find("追加的文字"), std::string::npos) << text;
+    EXPECT_NE(text.find("网页段落"), std::string::npos) << text;
+}
+
+TEST_F(WordServerTest, CallsOutsideTheServedOnesFail)
+{
+    DispatchDriver application;
+    ASSERT_EQ(application.CreateDispatch(rig.registry, Word::kProgId), S_OK);
+    const auto scodeOf = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const AutomationError& error) {
+            return error.scode();
+        }
+        return S_OK;
+    };
+    EXPECT_EQ(scodeOf([&] { application.GetProperty(9999); }), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(scodeOf([&] { application.SetProperty(Word::Application::Visible, Variant::I4(1)); }), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(scodeOf([&] { application.Call(Word::Application::Quit, {Variant::I2(-1), Variant::I2(0), Variant::I2(0)}); }),
+              DISP_E_TYPEMISMATCH);
+    const DispatchDriver documents = application.GetObject(Word::Application::Documents);
+    ByRefArgs open(Word::OpenValues(ToUtf16(MakeDocument("shape.doc", "x\n", "MS Word 97")), 2));
+    EXPECT_EQ(scodeOf([&] { documents.Call(Word::Documents::Open, open.Refs()); }), DISP_E_TYPEMISMATCH);
+    ByRefArgs missing(Word::OpenValues(ToUtf16(TestFolder() + "/absent.doc"), 1));
+    EXPECT_EQ(scodeOf([&] { documents.Call(Word::Documents::Open, missing.Refs()); }), E_FAIL); // the suite's failure
+    EXPECT_TRUE(application.GetObject(Word::Application::ActiveDocument).Object() == nullptr);
+}
