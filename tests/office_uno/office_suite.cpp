@@ -128,6 +128,19 @@ std::string MakeDocument(const std::string& name, const std::string& source, con
     return target;
 }
 
+std::string FlatDocument(const std::string& kind, const std::string& body)
+{
+    static const char namespaces[] =
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\"";
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") + namespaces +
+           " office:mimetype=\"application/vnd.oasis.opendocument." + kind + "\"><office:body>" + body +
+           "</office:body></office:document>\n";
+}
+
 void DispatchOnFrame(HvUnoDocument& document, const char* command) { DispatchOnFrame(document.Frame(), command); }
 
 void DispatchOnFrame(const Reference<frame::XFrame>& frame, const char* command)

@@ -32,6 +32,9 @@ std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly
 // "MS Word 97") to `<TestFolder>/<name>`; returns the path.
 std::string MakeDocument(const std::string& name, const std::string& source, const std::string& filter,
                          const std::string& sourceExtension = "txt");
+// A flat XML document of the given kind ("text", "spreadsheet", "presentation") around `body`
+// (the content of office:body), for MakeDocument.
+std::string FlatDocument(const std::string& kind, const std::string& body);
 // Dispatches a command (e.g. ".uno:Save") on the document's frame, as the suite's menu does.
 void DispatchOnFrame(HvUnoDocument& document, const char* command);
 void DispatchOnFrame(const css::uno::Reference<css::frame::XFrame>& frame, const char* command);

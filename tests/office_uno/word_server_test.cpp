@@ -113,15 +113,10 @@ TEST_F(WordServerTest, SaveOfTheEditedDocumentIsTakenFromTheSuiteAndUploadedOnce
 
 TEST_F(WordServerTest, ChineseBookmarkIsFilledAndTextAndHtmlAreAppended)
 {
-    const Reference<frame::XModel> model = Edit("bookmark.doc",
-                                                R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
- office:mimetype="application/vnd.oasis.opendocument.text">
-<office:body><office:text><text:p>姓名：<text:bookmark text:name="学生姓名"/>。</text:p></office:text></office:body>
-</office:document>
-)",
-                                                "fodt");
+    const Reference<frame::XModel> model =
+        Edit("bookmark.doc",
+             FlatDocument("text", "<office:text><text:p>姓名：<text:bookmark text:name=\"学生姓名\"/>。</text:p></office:text>"),
+             "fodt");
     ASSERT_TRUE(model.is());
     app.SetBookmarkText("学生姓名", "张三");
     app.SetBookmarkText("没有的书签", "不写");

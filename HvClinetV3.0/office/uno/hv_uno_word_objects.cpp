@@ -21,7 +21,7 @@ using css::uno::Reference;
 
 namespace {
 
-using DocumentPtr = std::shared_ptr<HvUnoWordDocument>;
+using DocumentPtr = std::shared_ptr<HvUnoServedDocument>;
 using RangeFinder = std::function<Reference<text::XTextRange>()>;
 
 bool IsText(const Variant& argument) { return argument.type() == VarType::Bstr; }
@@ -294,12 +294,12 @@ private:
 
 ComPtr<IDispatch> HvMakeUnoWordDocuments(HvUnoWordServer& server) { return MakeCom<WordDocuments>(server); }
 
-ComPtr<IDispatch> HvMakeUnoWordDocument(HvUnoWordServer& server, std::shared_ptr<HvUnoWordDocument> document)
+ComPtr<IDispatch> HvMakeUnoWordDocument(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document)
 {
     return MakeCom<WordDocument>(server, std::move(document));
 }
 
-ComPtr<IDispatch> HvMakeUnoWordSelection(HvUnoWordServer& server, std::shared_ptr<HvUnoWordDocument> document)
+ComPtr<IDispatch> HvMakeUnoWordSelection(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document)
 {
     return MakeCom<WordSelection>(server, std::move(document));
 }

@@ -9,10 +9,10 @@
 #include "platform/automation/dispatch.h"
 
 class HvUnoWordServer;
-class HvUnoWordDocument;
+class HvUnoServedDocument;
 
 ComPtr<IDispatch> HvMakeUnoWordDocuments(HvUnoWordServer& server);
-ComPtr<IDispatch> HvMakeUnoWordDocument(HvUnoWordServer& server, std::shared_ptr<HvUnoWordDocument> document);
+ComPtr<IDispatch> HvMakeUnoWordDocument(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document);
 // The selection of the active document: at its end, where the client types and inserts.
-ComPtr<IDispatch> HvMakeUnoWordSelection(HvUnoWordServer& server, std::shared_ptr<HvUnoWordDocument> document);
+ComPtr<IDispatch> HvMakeUnoWordSelection(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document);
 ComPtr<IDispatch> HvMakeUnoWordDialogs(HvUnoWordServer& server);

@@ -1,61 +1,13 @@
 #include "office/uno/hv_uno_word_server.h"
 
-#include <QtGlobal>
-
 #include "office/hv_word_automation.h"
 #include "office/uno/hv_uno_word_objects.h"
-
-// --- HvUnoWordDocument
-
-HvUnoWordDocument::HvUnoWordDocument(std::unique_ptr<HvUnoDocument> document, DesktopWindowBoard& windows)
-    : m_document(std::move(document)), m_windows(windows)
-{
-    m_window = m_windows.Publish(m_document->WindowTitle(), Word::kMainWindowClass, *this);
-}
-
-HvUnoWordDocument::~HvUnoWordDocument() { Withdraw(); }
-
-void HvUnoWordDocument::Close()
-{
-    Withdraw();
-    m_closed = true;
-    std::string error;
-    HvUnoCheck(m_document->Close(error), error);
-}
-
-void HvUnoWordDocument::Withdraw()
-{
-    if (m_window)
-        m_windows.Withdraw(std::exchange(m_window, 0));
-}
-
-// The board has no way to report a failure: the window stays as it was.
-void HvUnoWordDocument::ShowMaximized()
-{
-    std::string error;
-    if (!m_document->SetMaximized(true, error))
-        qWarning("maximising the document window failed: %s", error.c_str());
-}
-
-void HvUnoWordDocument::BringToTop()
-{
-    std::string error;
-    if (!m_document->Raise(error))
-        qWarning("raising the document window failed: %s", error.c_str());
-}
-
-void HvUnoWordDocument::SetForeground() { BringToTop(); }
-
-// --- HvUnoWordServer
 
 void HvUnoWordServer::Register(ProgIdRegistry& registry, HvOfficeProcess& office, DesktopWindowBoard& windows)
 {
     registry.Register(Word::kProgId, [&office, &windows]() -> ComPtr<IDispatch> {
-        std::string error;
-        if (!office.Desktop(error).is()) {
-            qWarning("the office suite cannot be reached: %s", error.c_str());
+        if (!HvUnoServedDocument::SuiteReachable(office))
             return nullptr;
-        }
         return MakeCom<HvUnoWordServer>(office, windows);
     });
 }
@@ -121,36 +73,19 @@ HRESULT HvUnoWordServer::Handle(DISPID id, InvokeKind kind, DispParams& params, 
     return DISP_E_MEMBERNOTFOUND;
 }
 
-std::shared_ptr<HvUnoWordDocument> HvUnoWordServer::Open(const std::string& path, bool readOnly)
+std::shared_ptr<HvUnoServedDocument> HvUnoWordServer::Open(const std::string& path, bool readOnly)
 {
-    std::string error;
-    const auto desktop = m_office.Desktop(error);
-    HvUnoCheck(desktop.is(), error);
-    auto opened = HvUnoDocument::Open(desktop, path, HvUnoOpenOptions{readOnly, !m_visible}, error);
-    HvUnoCheck(static_cast<bool>(opened), error);
-    auto document = std::make_shared<HvUnoWordDocument>(std::move(opened), m_windows);
-    // The handlers run queued on this thread, and only while the document object lives (it is
-    // owned here, so the server lives too).
-    const std::weak_ptr<HvUnoWordDocument> weak = document;
-    HvUnoCheck(document->Uno().InterceptSaves(
-                   [this, weak](const HvUnoSaveRequest& request) {
-                       if (const auto held = weak.lock())
-                           OnSaveCommand(held, request);
-                   },
-                   error),
-               error);
-    HvUnoCheck(document->Uno().WatchSaveDone(
-                   [this, weak](HvUnoSaveDone) {
-                       if (const auto held = weak.lock())
-                           OnSaveDone(held);
-                   },
-                   error),
-               error);
+    auto document = HvUnoServedDocument::Open(m_office, path, HvUnoOpenOptions{readOnly, !m_visible}, m_windows,
+                                              Word::kMainWindowClass);
+    // The documents are owned here (and by objects that hold this server), so the server outlives
+    // their handlers.
+    document->Listen([this](const auto& held, const HvUnoSaveRequest& request) { OnSaveCommand(held, request); },
+                     [this](const auto& held) { OnSaveDone(held); });
     m_documents.push_back(document);
     return document;
 }
 
-std::shared_ptr<HvUnoWordDocument> HvUnoWordServer::Active() const
+std::shared_ptr<HvUnoServedDocument> HvUnoWordServer::Active() const
 {
     for (auto it = m_documents.rbegin(); it != m_documents.rend(); ++it)
         if (!(*it)->Closed())
@@ -158,12 +93,12 @@ std::shared_ptr<HvUnoWordDocument> HvUnoWordServer::Active() const
     return nullptr;
 }
 
-ComPtr<IDispatch> HvUnoWordServer::DocumentObject(const std::shared_ptr<HvUnoWordDocument>& document)
+ComPtr<IDispatch> HvUnoWordServer::DocumentObject(const std::shared_ptr<HvUnoServedDocument>& document)
 {
     return HvMakeUnoWordDocument(*this, document);
 }
 
-void HvUnoWordServer::OnSaveCommand(const std::shared_ptr<HvUnoWordDocument>& document, const HvUnoSaveRequest& request)
+void HvUnoWordServer::OnSaveCommand(const std::shared_ptr<HvUnoServedDocument>& document, const HvUnoSaveRequest& request)
 {
     const ComPtr<HvUnoWordServer> keep(this); // a sink may release the server inside the event
     const bool saveAsUI = request.command == HvUnoSaveCommand::SaveAs;
@@ -171,14 +106,11 @@ void HvUnoWordServer::OnSaveCommand(const std::shared_ptr<HvUnoWordDocument>& do
         document->pendingSaveAs = request;
     const bool cancel = RaiseBeforeSave(document, saveAsUI);
     document->pendingSaveAs.reset();
-    if (cancel || document->Closed())
-        return;
-    std::string error;
-    if (!document->Uno().ForwardSave(request, error))
-        qWarning("the office suite's save failed: %s", error.c_str());
+    if (!cancel)
+        document->Forward(request);
 }
 
-void HvUnoWordServer::OnSaveDone(const std::shared_ptr<HvUnoWordDocument>& document)
+void HvUnoWordServer::OnSaveDone(const std::shared_ptr<HvUnoServedDocument>& document)
 {
     // Already saved by the suite: the sinks see it as a save without the dialog; their Cancel
     // comes too late to matter.
@@ -186,7 +118,7 @@ void HvUnoWordServer::OnSaveDone(const std::shared_ptr<HvUnoWordDocument>& docum
     RaiseBeforeSave(document, false);
 }
 
-bool HvUnoWordServer::RaiseBeforeSave(const std::shared_ptr<HvUnoWordDocument>& document, bool saveAsUI)
+bool HvUnoWordServer::RaiseBeforeSave(const std::shared_ptr<HvUnoServedDocument>& document, bool saveAsUI)
 {
     VariantBool cancel = VARIANT_FALSE;
     VariantBool asUI = saveAsUI ? VARIANT_TRUE : VARIANT_FALSE;

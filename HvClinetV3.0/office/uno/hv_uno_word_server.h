@@ -11,44 +11,15 @@
 // office process and the window board are borrowed and outlive every server.
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "office/uno/hv_office_process.h"
 #include "office/uno/hv_uno_automation.h"
-#include "office/uno/hv_uno_document.h"
+#include "office/uno/hv_uno_served_document.h"
 #include "platform/automation/connection_point.h"
 #include "platform/automation/progid_registry.h"
 #include "platform/desktop_windows.h"
-
-// One document the server opened, with its published window.
-class HvUnoWordDocument final : private IPublishedWindow {
-public:
-    HvUnoWordDocument(std::unique_ptr<HvUnoDocument> document, DesktopWindowBoard& windows);
-    ~HvUnoWordDocument() override;
-    HvUnoWordDocument(const HvUnoWordDocument&) = delete;
-    HvUnoWordDocument& operator=(const HvUnoWordDocument&) = delete;
-
-    HvUnoDocument& Uno() { return *m_document; }
-    bool Closed() const { return m_closed; }
-    // Closes the document without saving and withdraws its window.
-    void Close();
-
-    // The Save As command being decided by the sinks (the Save As dialog carries it out).
-    std::optional<HvUnoSaveRequest> pendingSaveAs;
-
-private:
-    void ShowMaximized() override;
-    void BringToTop() override;
-    void SetForeground() override;
-    void Withdraw();
-
-    std::unique_ptr<HvUnoDocument> m_document;
-    DesktopWindowBoard& m_windows;
-    std::uint64_t m_window = 0;
-    bool m_closed = false;
-};
 
 class HvUnoWordServer final : public HvUnoObject, public IConnectionPointContainer {
 public:
@@ -64,24 +35,24 @@ public:
 
     // For the server's objects: opening (throws HvUnoCallError), the active document (the last
     // opened one still open), the automation object of a document.
-    std::shared_ptr<HvUnoWordDocument> Open(const std::string& path, bool readOnly);
-    std::shared_ptr<HvUnoWordDocument> Active() const;
-    ComPtr<IDispatch> DocumentObject(const std::shared_ptr<HvUnoWordDocument>& document);
+    std::shared_ptr<HvUnoServedDocument> Open(const std::string& path, bool readOnly);
+    std::shared_ptr<HvUnoServedDocument> Active() const;
+    ComPtr<IDispatch> DocumentObject(const std::shared_ptr<HvUnoServedDocument>& document);
 
 private:
     ~HvUnoWordServer() override;
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override;
     void* FindInterface(const Guid& iid) override;
 
-    void OnSaveCommand(const std::shared_ptr<HvUnoWordDocument>& document, const HvUnoSaveRequest& request);
-    void OnSaveDone(const std::shared_ptr<HvUnoWordDocument>& document);
+    void OnSaveCommand(const std::shared_ptr<HvUnoServedDocument>& document, const HvUnoSaveRequest& request);
+    void OnSaveDone(const std::shared_ptr<HvUnoServedDocument>& document);
     // Raises DocumentBeforeSave; the Cancel the sinks left.
-    bool RaiseBeforeSave(const std::shared_ptr<HvUnoWordDocument>& document, bool saveAsUI);
+    bool RaiseBeforeSave(const std::shared_ptr<HvUnoServedDocument>& document, bool saveAsUI);
     void Quit();
 
     HvOfficeProcess& m_office;
     DesktopWindowBoard& m_windows;
     ComPtr<ConnectionPoint> m_events;
-    std::vector<std::shared_ptr<HvUnoWordDocument>> m_documents;
+    std::vector<std::shared_ptr<HvUnoServedDocument>> m_documents;
     bool m_visible = false;
 };
