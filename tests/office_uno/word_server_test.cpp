@@ -1,13 +1,16 @@
 // "Word.Application" served by the office suite, driven by the client's Word object as on a page:
-// an edited document's save taken from the suite and uploaded once, bookmarks, text and HTML at the
-// end, and calls outside the served ones failing.
+// an edited document's save taken from the suite and uploaded once, bookmarks, pictures, text and
+// HTML at the end, and calls outside the served ones failing.
 #include <gtest/gtest.h>
 
 #include <atomic>
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
+#include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <cppuhelper/implbase1.hxx>
 
@@ -50,6 +53,33 @@ Reference<frame::XModel> ModelOf(const std::string& path)
             return model;
     }
     return nullptr;
+}
+
+// A picture of one pixel, as a PNG file.
+std::string WritePicture(const std::string& path)
+{
+    static const unsigned char png[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+        0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x64, 0x60, 0xf8, 0x5f, 0x0f, 0x00, 0x02, 0x87, 0x01, 0x80,
+        0xeb, 0x47, 0xba, 0x92, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+    return path;
+}
+
+// Whether each picture of the document has its graphic loaded; none when it has no picture.
+std::vector<bool> PicturesOf(const Reference<frame::XModel>& model)
+{
+    const Reference<container::XNameAccess> pictures =
+        Reference<text::XTextGraphicObjectsSupplier>(model, uno::UNO_QUERY_THROW)->getGraphicObjects();
+    std::vector<bool> loaded;
+    for (const rtl::OUString& name : pictures->getElementNames()) {
+        const Reference<graphic::XGraphic> graphic(
+            Reference<beans::XPropertySet>(pictures->getByName(name), uno::UNO_QUERY_THROW)->getPropertyValue("Graphic"),
+            uno::UNO_QUERY);
+        loaded.push_back(graphic.is());
+    }
+    return loaded;
 }
 
 std::string TextOf(const Reference<frame::XModel>& model)
@@ -109,6 +139,17 @@ TEST_F(WordServerTest, SaveOfTheEditedDocumentIsTakenFromTheSuiteAndUploadedOnce
     EXPECT_EQ(DocumentFilter(uploaded), "MS Word 97");
     // Written once, by the client's own Save As: the suite's own save was cancelled.
     EXPECT_EQ(events->saves, 1);
+}
+
+TEST_F(WordServerTest, PictureIsPlacedAtAChineseBookmark)
+{
+    const Reference<frame::XModel> model =
+        Edit("picture.doc",
+             FlatDocument("text", "<office:text><text:p>照片：<text:bookmark text:name=\"学生照片\"/>。</text:p></office:text>"),
+             "fodt");
+    ASSERT_TRUE(model.is());
+    app.SetBookmarkImage("学生照片", WritePicture(TestFolder() + "/照片.png"));
+    EXPECT_EQ(PicturesOf(model), std::vector<bool>{true});
 }
 
 TEST_F(WordServerTest, ChineseBookmarkIsFilledAndTextAndHtmlAreAppended)

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <functional>
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -49,37 +51,87 @@ private:
 // A stretch of a document's text: a bookmark's, or the document's end.
 class WordRange final : public WordObject {
 public:
-    WordRange(HvUnoWordServer& server, RangeFinder find) : WordObject(server), m_find(std::move(find)) {}
+    WordRange(HvUnoWordServer& server, DocumentPtr document, RangeFinder find)
+        : WordObject(server), m_document(std::move(document)), m_find(std::move(find))
+    {
+    }
+    Reference<text::XTextRange> Find() const { return m_find(); }
 
 private:
-    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant&) override
-    {
-        if (id == Word::Range::Text && kind == InvokeKind::PropertyPut) {
-            if (params.args.size() != 1 || !IsText(*params.argAt(0)))
-                return DISP_E_TYPEMISMATCH;
-            m_find()->setString(HvToOUString(ToUtf8(params.argAt(0)->toString())));
-            return S_OK;
-        }
-        if (id == Word::Range::InsertFile && kind == InvokeKind::Method) {
-            if (params.args.empty() || !IsText(*params.argAt(0)))
-                return DISP_E_TYPEMISMATCH;
-            const std::u16string path = params.argAt(0)->toString();
-            std::vector<Variant> expected{Variant::Bstr(path)};
-            for (const Variant& rest : Word::InsertFileValues())
-                expected.push_back(rest);
-            if (!HvArgumentsAre(params, expected))
-                return DISP_E_TYPEMISMATCH;
-            const rtl::OUString url = HvFileUrl(ToUtf8(path));
-            HvUnoCheck(!url.isEmpty(), "not an absolute path: " + ToUtf8(path));
-            const Reference<text::XTextRange> range = m_find();
-            const Reference<text::XTextCursor> cursor = range->getText()->createTextCursorByRange(range);
-            Reference<document::XDocumentInsertable>(cursor, uno::UNO_QUERY_THROW)->insertDocumentFromURL(url, {});
-            return S_OK;
-        }
-        return DISP_E_MEMBERNOTFOUND;
-    }
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override;
+    DocumentPtr m_document;
     RangeFinder m_find;
 };
+
+// The pictures of a range: a picture from a file placed there, in the line.
+class WordInlineShapes final : public WordObject {
+public:
+    WordInlineShapes(HvUnoWordServer& server, DocumentPtr document)
+        : WordObject(server), m_document(std::move(document))
+    {
+    }
+
+private:
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
+    {
+        if (id != Word::InlineShapes::AddPicture || kind != InvokeKind::Method)
+            return DISP_E_MEMBERNOTFOUND;
+        if (params.args.size() != 4 || !IsText(*params.argAt(0)) || params.argAt(3)->type() != VarType::Dispatch)
+            return DISP_E_TYPEMISMATCH;
+        const ComPtr<IDispatch> rangeObject = params.argAt(3)->toDispatch();
+        auto* range = dynamic_cast<WordRange*>(rangeObject.Get());
+        std::vector<Variant> expected{Variant::Bstr(params.argAt(0)->toString())};
+        for (const Variant& rest : Word::AddPictureValues(rangeObject))
+            expected.push_back(rest);
+        if (!range || !HvArgumentsAre(params, expected))
+            return DISP_E_TYPEMISMATCH;
+        const std::string path = ToUtf8(params.argAt(0)->toString());
+        const rtl::OUString url = HvFileUrl(path);
+        HvUnoCheck(!url.isEmpty(), "not an absolute path: " + path);
+        const Reference<uno::XInterface> created =
+            Reference<lang::XMultiServiceFactory>(m_document->Uno().Model(), uno::UNO_QUERY_THROW)
+                ->createInstance("com.sun.star.text.TextGraphicObject");
+        Reference<beans::XPropertySet>(created, uno::UNO_QUERY_THROW)->setPropertyValue("GraphicURL", uno::Any(url));
+        const Reference<text::XTextRange> at = range->Find();
+        at->getText()->insertTextContent(at, Reference<text::XTextContent>(created, uno::UNO_QUERY_THROW), false);
+        result = Variant::Dispatch(rangeObject);
+        return S_OK;
+    }
+    DocumentPtr m_document;
+};
+
+HRESULT WordRange::Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result)
+{
+    if (id == Word::Range::Text && kind == InvokeKind::PropertyPut) {
+        if (params.args.size() != 1 || !IsText(*params.argAt(0)))
+            return DISP_E_TYPEMISMATCH;
+        m_find()->setString(HvToOUString(ToUtf8(params.argAt(0)->toString())));
+        return S_OK;
+    }
+    if (id == Word::Range::InlineShapes && kind == InvokeKind::PropertyGet) {
+        if (!params.args.empty())
+            return DISP_E_TYPEMISMATCH;
+        result = Variant::Dispatch(MakeCom<WordInlineShapes>(Server(), m_document));
+        return S_OK;
+    }
+    if (id == Word::Range::InsertFile && kind == InvokeKind::Method) {
+        if (params.args.empty() || !IsText(*params.argAt(0)))
+            return DISP_E_TYPEMISMATCH;
+        const std::u16string path = params.argAt(0)->toString();
+        std::vector<Variant> expected{Variant::Bstr(path)};
+        for (const Variant& rest : Word::InsertFileValues())
+            expected.push_back(rest);
+        if (!HvArgumentsAre(params, expected))
+            return DISP_E_TYPEMISMATCH;
+        const rtl::OUString url = HvFileUrl(ToUtf8(path));
+        HvUnoCheck(!url.isEmpty(), "not an absolute path: " + ToUtf8(path));
+        const Reference<text::XTextRange> range = m_find();
+        const Reference<text::XTextCursor> cursor = range->getText()->createTextCursorByRange(range);
+        Reference<document::XDocumentInsertable>(cursor, uno::UNO_QUERY_THROW)->insertDocumentFromURL(url, {});
+        return S_OK;
+    }
+    return DISP_E_MEMBERNOTFOUND;
+}
 
 RangeFinder EndOf(const DocumentPtr& document)
 {
@@ -102,7 +154,7 @@ private:
             return DISP_E_TYPEMISMATCH;
         const DocumentPtr document = m_document;
         const rtl::OUString name = m_name;
-        result = Variant::Dispatch(MakeCom<WordRange>(Server(), [document, name] {
+        result = Variant::Dispatch(MakeCom<WordRange>(Server(), document, [document, name] {
             return Reference<text::XTextContent>(BookmarksOf(document)->getByName(name), uno::UNO_QUERY_THROW)
                 ->getAnchor();
         }));
@@ -218,7 +270,7 @@ private:
         if (id == Word::Selection::Range && kind == InvokeKind::PropertyGet) {
             if (!params.args.empty())
                 return DISP_E_TYPEMISMATCH;
-            result = Variant::Dispatch(MakeCom<WordRange>(Server(), EndOf(m_document)));
+            result = Variant::Dispatch(MakeCom<WordRange>(Server(), m_document, EndOf(m_document)));
             return S_OK;
         }
         if (kind != InvokeKind::Method)
@@ -229,7 +281,7 @@ private:
         case Word::Selection::GoTo:
             if (!HvArgumentsAre(params, Word::GoToLastLineValues()))
                 return DISP_E_TYPEMISMATCH;
-            result = Variant::Dispatch(MakeCom<WordRange>(Server(), EndOf(m_document)));
+            result = Variant::Dispatch(MakeCom<WordRange>(Server(), m_document, EndOf(m_document)));
             return S_OK;
         case Word::Selection::MoveDown:
             if (!HvArgumentsAre(params, Word::MoveDownParagraphValues()))
