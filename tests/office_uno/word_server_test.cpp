@@ -3,6 +3,8 @@
 // HTML at the end, and calls outside the served ones failing.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -192,4 +194,19 @@ TEST_F(WordServerTest, CallsOutsideTheServedOnesFail)
     ByRefArgs missing(Word::OpenValues(ToUtf16(TestFolder() + "/absent.doc"), 1));
     EXPECT_EQ(scodeOf([&] { documents.Call(Word::Documents::Open, missing.Refs()); }), E_FAIL); // the suite's failure
     EXPECT_TRUE(application.GetObject(Word::Application::ActiveDocument).Object() == nullptr);
+}
+
+TEST_F(WordServerTest, SuiteKilledWhileADocumentIsOpenIsStartedAgainByTheNextEdit)
+{
+    ASSERT_TRUE(Edit("before-crash.doc", "before the crash\n", "txt").is());
+    const pid_t old = SharedOffice().StartedPid();
+    ASSERT_EQ(kill(old, SIGKILL), 0);
+    ASSERT_TRUE(WaitUntil([] { return !SharedOffice().IsConnected(); }, 10000));
+
+    const Reference<frame::XModel> model = Edit("after-crash.doc", "after the crash\n", "txt");
+    ASSERT_TRUE(model.is());
+    EXPECT_NE(SharedOffice().StartedPid(), old);
+    DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:Save");
+    ASSERT_TRUE(WaitUntil([&] { return rig.transfers.uploads.size() == 1; }, 20000));
+    EXPECT_EQ(rig.transfers.uploads[0].path, app.CurrentDocumentPath());
 }
