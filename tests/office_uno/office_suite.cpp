@@ -143,7 +143,8 @@ std::string FlatDocument(const std::string& kind, const std::string& body)
 
 void DispatchOnFrame(HvUnoDocument& document, const char* command) { DispatchOnFrame(document.Frame(), command); }
 
-void DispatchOnFrame(const Reference<frame::XFrame>& frame, const char* command)
+void DispatchOnFrame(const Reference<frame::XFrame>& frame, const char* command,
+                     const uno::Sequence<beans::PropertyValue>& arguments)
 {
     util::URL url;
     url.Complete = rtl::OUString::createFromAscii(command);
@@ -151,7 +152,7 @@ void DispatchOnFrame(const Reference<frame::XFrame>& frame, const char* command)
     Reference<frame::XDispatchProvider> provider(frame, uno::UNO_QUERY_THROW);
     const Reference<frame::XDispatch> dispatch = provider->queryDispatch(url, "_self", 0);
     ASSERT_TRUE(dispatch.is());
-    dispatch->dispatch(url, {});
+    dispatch->dispatch(url, arguments);
 }
 
 std::string FileBytes(const std::string& path)

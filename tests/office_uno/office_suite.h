@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 
 #include "office/uno/hv_office_process.h"
@@ -37,7 +38,9 @@ std::string MakeDocument(const std::string& name, const std::string& source, con
 std::string FlatDocument(const std::string& kind, const std::string& body);
 // Dispatches a command (e.g. ".uno:Save") on the document's frame, as the suite's menu does.
 void DispatchOnFrame(HvUnoDocument& document, const char* command);
-void DispatchOnFrame(const css::uno::Reference<css::frame::XFrame>& frame, const char* command);
+// `arguments` are the command's (e.g. the URL a Save As answers its dialog with).
+void DispatchOnFrame(const css::uno::Reference<css::frame::XFrame>& frame, const char* command,
+                     const css::uno::Sequence<css::beans::PropertyValue>& arguments = {});
 // The file's bytes (empty when it cannot be read).
 std::string FileBytes(const std::string& path);
 // The text of a text document as the suite reads it.

@@ -143,6 +143,26 @@ TEST_F(WordServerTest, SaveOfTheEditedDocumentIsTakenFromTheSuiteAndUploadedOnce
     EXPECT_EQ(events->saves, 1);
 }
 
+TEST_F(WordServerTest, SaveAsIsTakenTooAndTheNameChosenInItsDialogIsUploaded)
+{
+    const Reference<frame::XModel> model = Edit("save-as.doc", "saved under a new name\n", "txt");
+    ASSERT_TRUE(model.is());
+    const std::string opened = app.CurrentDocumentPath();
+    const std::string before = FileBytes(opened);
+    const std::string chosen = TestFolder() + "/另存为.doc";
+    // The dialog's answer comes with the command, as the suite's dialog would give it.
+    DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:SaveAs",
+                    HvProperties({HvProperty("URL", uno::Any(HvFileUrl(chosen))),
+                                  HvProperty("FilterName", uno::Any(rtl::OUString("MS Word 97")))}));
+    ASSERT_TRUE(WaitUntil([&] { return rig.transfers.uploads.size() == 1; }, 20000));
+    WaitUntil([] { return false; }, 500);
+    ASSERT_EQ(rig.transfers.uploads.size(), 1u);
+    EXPECT_EQ(rig.transfers.uploads[0].path, chosen);
+    EXPECT_EQ(app.CurrentDocumentPath(), chosen);
+    EXPECT_NE(DocumentText(chosen).find("saved under a new name"), std::string::npos);
+    EXPECT_EQ(FileBytes(opened), before) << "the opened file was saved over";
+}
+
 TEST_F(WordServerTest, PictureIsPlacedAtAChineseBookmark)
 {
     const Reference<frame::XModel> model =
