@@ -18,6 +18,9 @@ struct HvUnoCallError {
 // Throws HvUnoCallError with `error` unless `ok`.
 void HvUnoCheck(bool ok, const std::string& error);
 
+// Whether an argument (by value or through a variant pointer) is a text.
+inline bool HvIsText(const Variant& argument) { return argument.type() == VarType::Bstr; }
+
 // True when the arguments (in any passing form: by value or through variant pointers) are exactly
 // `callOrder`, value for value.
 bool HvArgumentsAre(const DispParams& params, const std::vector<Variant>& callOrder);

@@ -7,8 +7,6 @@ namespace {
 
 using Kind = HvUnoFileServer::Kind;
 
-bool IsText(const Variant& argument) { return argument.type() == VarType::Bstr; }
-
 // A workbook or a presentation.
 class FileObject final : public HvUnoObject {
 public:
@@ -29,7 +27,7 @@ private:
             return S_OK;
         }
         if (spreadsheet && id == Excel::Workbook::SaveCopyAs && kind == InvokeKind::Method) {
-            if (params.args.size() != 1 || params.argAt(0)->isByRef() || !IsText(*params.argAt(0)))
+            if (params.args.size() != 1 || params.argAt(0)->isByRef() || !HvIsText(*params.argAt(0)))
                 return DISP_E_TYPEMISMATCH;
             std::string error;
             HvUnoCheck(m_document->Uno().StoreCopy(ToUtf8(params.argAt(0)->toString()), error), error);
@@ -52,7 +50,7 @@ private:
         const bool spreadsheet = m_server->GetKind() == Kind::Spreadsheet;
         if (id != (spreadsheet ? Excel::Workbooks::Open : PowerPoint::Presentations::Open) || kind != InvokeKind::Method)
             return DISP_E_MEMBERNOTFOUND;
-        if (params.args.empty() || !IsText(*params.argAt(0)))
+        if (params.args.empty() || !HvIsText(*params.argAt(0)))
             return DISP_E_TYPEMISMATCH;
         const std::u16string path = params.argAt(0)->toString();
         const auto shapeFor = [&](bool readOnly) -> std::vector<Variant> {
