@@ -1,6 +1,7 @@
 // The client program: picks the platform services once and runs the application object.
 
 #include "common/hv_build_settings.h"
+#include "office/uno/hv_office_suite_servers.h"
 #include "platform/automation/progid_registry.h"
 #include "platform/clock.h"
 #include "platform/desktop_windows.h"
@@ -8,6 +9,7 @@
 #include "platform/program_location.h"
 #include "platform/qt_message_box.h"
 #include "platform/single_instance_lock.h"
+#include "shell/hv_cache_folder.h"
 #include "shell/hv_clinet_app.h"
 
 int main(int argc, char* argv[])
@@ -16,12 +18,16 @@ int main(int argc, char* argv[])
     LinuxProcessControl processControl;
     FlockSingleInstanceLock instanceLock(FlockSingleInstanceLock::UserRuntimeFolder());
     SystemClock clock;
-    // No office server is registered yet: Office documents fail as on a machine without Office.
-    const ProgIdRegistry officeServers;
+    const ProgramLocation program = ProgramLocation::Current();
+    // The Office servers are the office suite's when it is installed (its process ends after the
+    // client); without it the registry stays empty and Office documents fail as without Office.
+    ProgIdRegistry officeServers;
     DesktopWindowBoard desktopWindows;
+    const auto office =
+        HvRegisterOfficeSuite(officeServers, desktopWindows, CacheFolderPathFor(program), HvFindOfficeProgram());
 
     CHvClinetV20App app(argc, argv,
-                        HvShellServices{boxes, processControl, instanceLock, clock, ProgramLocation::Current(),
+                        HvShellServices{boxes, processControl, instanceLock, clock, program,
                                         HvBuildSettings::kStartUrl,
                                         [&boxes](QWidget* mainWindow) { boxes.SetMainWindow(mainWindow); }, "",
                                         officeServers, desktopWindows});

@@ -14,6 +14,8 @@ packages=(
   fonts-wqy-microhei fonts-arphic-uming
   cups cups-client printer-driver-cups-pdf poppler-utils
   libreoffice-writer libreoffice-calc libreoffice-impress libreoffice-dev
+  # loaded by the client at start, also where the suite is not installed
+  libuno-sal3 libuno-cppu3 libuno-cppuhelpergcc3-3 libuno-salhelpergcc3-3 uno-libs-private
   ffmpeg curl openssl
 )
 

@@ -14,20 +14,6 @@ using css::uno::Reference;
 
 namespace {
 
-const char kNamespaces[] =
-    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
-    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\"";
-
-std::string FlatDocument(const std::string& mimeType, const std::string& body)
-{
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") + kNamespaces +
-           " office:mimetype=\"application/vnd.oasis.opendocument." + mimeType + "\"><office:body>" + body +
-           "</office:body></office:document>\n";
-}
-
 struct Kind {
     const char* name;
     const char* filter;

@@ -128,15 +128,31 @@ std::string MakeDocument(const std::string& name, const std::string& source, con
     return target;
 }
 
-void DispatchOnFrame(HvUnoDocument& document, const char* command)
+std::string FlatDocument(const std::string& kind, const std::string& body)
+{
+    static const char namespaces[] =
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\"";
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document ") + namespaces +
+           " office:mimetype=\"application/vnd.oasis.opendocument." + kind + "\"><office:body>" + body +
+           "</office:body></office:document>\n";
+}
+
+void DispatchOnFrame(HvUnoDocument& document, const char* command) { DispatchOnFrame(document.Frame(), command); }
+
+void DispatchOnFrame(const Reference<frame::XFrame>& frame, const char* command,
+                     const uno::Sequence<beans::PropertyValue>& arguments)
 {
     util::URL url;
     url.Complete = rtl::OUString::createFromAscii(command);
     util::URLTransformer::create(SharedOffice().RemoteContext())->parseStrict(url);
-    Reference<frame::XDispatchProvider> provider(document.Frame(), uno::UNO_QUERY_THROW);
+    Reference<frame::XDispatchProvider> provider(frame, uno::UNO_QUERY_THROW);
     const Reference<frame::XDispatch> dispatch = provider->queryDispatch(url, "_self", 0);
     ASSERT_TRUE(dispatch.is());
-    dispatch->dispatch(url, {});
+    dispatch->dispatch(url, arguments);
 }
 
 std::string FileBytes(const std::string& path)

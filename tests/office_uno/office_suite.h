@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 
 #include "office/uno/hv_office_process.h"
@@ -32,8 +33,14 @@ std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly
 // "MS Word 97") to `<TestFolder>/<name>`; returns the path.
 std::string MakeDocument(const std::string& name, const std::string& source, const std::string& filter,
                          const std::string& sourceExtension = "txt");
+// A flat XML document of the given kind ("text", "spreadsheet", "presentation") around `body`
+// (the content of office:body), for MakeDocument.
+std::string FlatDocument(const std::string& kind, const std::string& body);
 // Dispatches a command (e.g. ".uno:Save") on the document's frame, as the suite's menu does.
 void DispatchOnFrame(HvUnoDocument& document, const char* command);
+// `arguments` are the command's (e.g. the URL a Save As answers its dialog with).
+void DispatchOnFrame(const css::uno::Reference<css::frame::XFrame>& frame, const char* command,
+                     const css::uno::Sequence<css::beans::PropertyValue>& arguments = {});
 // The file's bytes (empty when it cannot be read).
 std::string FileBytes(const std::string& path);
 // The text of a text document as the suite reads it.

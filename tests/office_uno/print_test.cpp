@@ -1,16 +1,24 @@
 // A document printed by the suite on its default printer arrives at the spooler as a job holding the
-// document's text, handed over by the time the print call returns.
+// document's text, handed over by the time the print call returns; so does one a page prints through
+// the client's Word object, and one the print agent prints, both over the suite's "Word.Application".
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include <QProcess>
 
+#include "office/hv_cef_client_word_app.h"
 #include "office/uno/hv_uno_document.h"
+#include "office/uno/hv_uno_word_server.h"
+#include "office_doubles.h"
 #include "office_suite.h"
 #include "print_queue.h"
+#include "support/recording_message_box.h"
+#include "vk_print_command_agent.h"
 
 namespace {
 
@@ -38,6 +46,20 @@ std::string SpooledText(int jobId)
     return pdftotext.readAllStandardOutput().toStdString();
 }
 
+// The text of the one job `print` hands over, or a failure.
+testing::AssertionResult PrintsOneJobWith(const std::function<void()>& print, const std::string& text)
+{
+    const std::vector<int> before = JobIds();
+    print();
+    const std::vector<int> after = JobIds();
+    if (after.size() != before.size() + 1)
+        return testing::AssertionFailure() << "no job handed over when the print call returned";
+    const std::string spooled = SpooledText(*std::max_element(after.begin(), after.end()));
+    if (spooled.find(text) == std::string::npos)
+        return testing::AssertionFailure() << "the job holds: " << spooled;
+    return testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(UnoPrinting, PrintedDocumentIsAJobWithItsText)
@@ -56,4 +78,30 @@ TEST(UnoPrinting, PrintedDocumentIsAJobWithItsText)
         job = std::max(job, id);
     EXPECT_NE(SpooledText(job).find("Printed by the suite 4711"), std::string::npos);
     EXPECT_TRUE(document->Close(error)) << error;
+}
+
+TEST(UnoPrinting, PagesServerDocumentIsPrintedThroughTheSuitesWordServer)
+{
+    OfficeRig rig("print_remote_word");
+    HvUnoWordServer::Register(rig.registry, SharedOffice(), rig.windows);
+    const char url[] = "http://127.0.0.1/doc/printed.doc";
+    rig.transfers.served[url] = FileBytes(MakeDocument("page-printed.doc", "Printed for the page 815\n", "MS Word 97"));
+    HvCefClientWordApp app{rig.Environment()};
+    EXPECT_TRUE(PrintsOneJobWith([&] { EXPECT_TRUE(app.PrintRemoteWord(url, false, true, false)); },
+                                 "Printed for the page 815"));
+    EXPECT_TRUE(rig.boxes.Shown().empty());
+    EXPECT_TRUE(rig.windows.Windows().empty()) << "the printed document was not closed";
+}
+
+TEST(UnoPrinting, PrintAgentPrintsItsFileThroughTheSuitesWordServer)
+{
+    ProgIdRegistry registry;
+    DesktopWindowBoard windows;
+    HvUnoWordServer::Register(registry, SharedOffice(), windows);
+    RecordingMessageBox boxes;
+    const std::string path = MakeDocument("agent-printed.doc", "Printed by the agent 1234\n", "MS Word 97");
+    EXPECT_TRUE(PrintsOneJobWith([&] { EXPECT_EQ(RunVkCommandAgents({"-print", path}, registry, boxes), kVkDone); },
+                                 "Printed by the agent 1234"));
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(windows.Windows().empty()) << "the printed document was not closed";
 }

@@ -1,0 +1,95 @@
+#include "office/uno/hv_uno_served_document.h"
+
+#include <QtGlobal>
+
+#include "office/uno/hv_uno_automation.h"
+
+HvUnoServedDocument::Pointer HvUnoServedDocument::Open(HvOfficeProcess& office, const std::string& path,
+                                                       const HvUnoOpenOptions& options, DesktopWindowBoard& windows,
+                                                       std::string windowClass)
+{
+    std::string error;
+    const auto desktop = office.Desktop(error);
+    HvUnoCheck(desktop.is(), error);
+    auto opened = HvUnoDocument::Open(desktop, path, options, error);
+    HvUnoCheck(static_cast<bool>(opened), error);
+    return Pointer(new HvUnoServedDocument(std::move(opened), windows, std::move(windowClass)));
+}
+
+bool HvUnoServedDocument::SuiteReachable(HvOfficeProcess& office)
+{
+    std::string error;
+    if (office.Desktop(error).is())
+        return true;
+    qWarning("the office suite cannot be reached: %s", error.c_str());
+    return false;
+}
+
+HvUnoServedDocument::HvUnoServedDocument(std::unique_ptr<HvUnoDocument> document, DesktopWindowBoard& windows,
+                                         std::string windowClass)
+    : m_document(std::move(document)), m_windows(windows)
+{
+    m_window = m_windows.Publish(m_document->WindowTitle(), std::move(windowClass), *this);
+}
+
+HvUnoServedDocument::~HvUnoServedDocument() { Withdraw(); }
+
+void HvUnoServedDocument::Listen(CommandHandler onCommand, SavedHandler onSaved)
+{
+    const std::weak_ptr<HvUnoServedDocument> weak = weak_from_this();
+    std::string error;
+    if (onCommand) {
+        HvUnoCheck(m_document->InterceptSaves(
+                       [weak, onCommand](const HvUnoSaveRequest& request) {
+                           if (const Pointer held = weak.lock())
+                               onCommand(held, request);
+                       },
+                       error),
+                   error);
+    }
+    HvUnoCheck(m_document->WatchSaveDone(
+                   [weak, onSaved](HvUnoSaveDone) {
+                       if (const Pointer held = weak.lock())
+                           onSaved(held);
+                   },
+                   error),
+               error);
+}
+
+void HvUnoServedDocument::Forward(const HvUnoSaveRequest& request)
+{
+    std::string error;
+    if (!m_closed && !m_document->ForwardSave(request, error))
+        qWarning("the office suite's save failed: %s", error.c_str());
+}
+
+void HvUnoServedDocument::Close()
+{
+    Withdraw();
+    m_closed = true;
+    std::string error;
+    HvUnoCheck(m_document->Close(error), error);
+}
+
+void HvUnoServedDocument::Withdraw()
+{
+    if (m_window)
+        m_windows.Withdraw(std::exchange(m_window, 0));
+}
+
+// The board has no way to report a failure: the window stays as it was.
+void HvUnoServedDocument::ShowMaximized()
+{
+    std::string error;
+    if (!m_document->SetMaximized(true, error))
+        qWarning("maximising the document window failed: %s", error.c_str());
+}
+
+void HvUnoServedDocument::BringToTop()
+{
+    std::string error;
+    if (!m_document->Raise(error))
+        qWarning("raising the document window failed: %s", error.c_str());
+}
+
+void HvUnoServedDocument::SetForeground() { BringToTop(); }

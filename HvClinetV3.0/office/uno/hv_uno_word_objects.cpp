@@ -1,0 +1,138 @@
+// The document objects of the Word server: the documents, a document, and the Save As dialog.
+#include "office/uno/hv_uno_word_objects.h"
+
+#include <filesystem>
+
+#include <com/sun/star/util/XModifiable.hpp>
+
+#include "office/hv_office_text.h"
+#include "office/hv_word_automation.h"
+
+using namespace css;
+using css::uno::Reference;
+
+namespace {
+
+using DocumentPtr = std::shared_ptr<HvUnoServedDocument>;
+
+class WordDocument final : public HvUnoWordObject {
+public:
+    WordDocument(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordObject(server), m_document(std::move(document)) {}
+
+private:
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
+    {
+        std::string error;
+        if (kind == InvokeKind::PropertyGet) {
+            if (!params.args.empty())
+                return DISP_E_TYPEMISMATCH;
+            const std::filesystem::path path = m_document->Uno().Path();
+            switch (id) {
+            case Word::Document::Name: result = Variant::Bstr(ToUtf16(path.filename().string())); return S_OK;
+            case Word::Document::Path: result = Variant::Bstr(ToUtf16(path.parent_path().string())); return S_OK;
+            case Word::Document::Bookmarks:
+                result = Variant::Dispatch(HvMakeUnoWordBookmarks(Server(), m_document));
+                return S_OK;
+            default: return DISP_E_MEMBERNOTFOUND;
+            }
+        }
+        if (kind != InvokeKind::Method)
+            return DISP_E_MEMBERNOTFOUND;
+        switch (id) {
+        case Word::Document::SaveAs: {
+            if (params.args.empty() || !HvIsText(*params.argAt(0)))
+                return DISP_E_TYPEMISMATCH;
+            const std::u16string path = params.argAt(0)->toString();
+            if (!HvArgumentsAre(params, Word::SaveAsValues(path)))
+                return DISP_E_TYPEMISMATCH;
+            HvUnoCheck(m_document->Uno().StoreAs(ToUtf8(path), error), error);
+            return S_OK;
+        }
+        case Word::Document::PrintOut:
+            if (!HvArgumentsAre(params, Word::PrintOutValues()))
+                return DISP_E_TYPEMISMATCH;
+            HvUnoCheck(m_document->Uno().Print(error), error);
+            return S_OK;
+        case Word::Document::Close:
+            if (!HvArgumentsAre(params, Word::SaveChangesValues(0, 0, 0)))
+                return DISP_E_TYPEMISMATCH;
+            m_document->Close();
+            return S_OK;
+        default: return DISP_E_MEMBERNOTFOUND;
+        }
+    }
+    DocumentPtr m_document;
+};
+
+class WordDocuments final : public HvUnoWordObject {
+public:
+    explicit WordDocuments(HvUnoWordServer& server) : HvUnoWordObject(server) {}
+
+private:
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
+    {
+        if (id != Word::Documents::Open || kind != InvokeKind::Method)
+            return DISP_E_MEMBERNOTFOUND;
+        if (params.args.size() != 16 || !HvIsText(*params.argAt(0)))
+            return DISP_E_TYPEMISMATCH;
+        const std::u16string path = params.argAt(0)->toString();
+        // Read-only (viewing, printing) or editable: nothing else.
+        const bool readOnly = HvArgumentsAre(params, Word::OpenValues(path, 1));
+        if (!readOnly && !HvArgumentsAre(params, Word::OpenValues(path, 0)))
+            return DISP_E_TYPEMISMATCH;
+        result = Variant::Dispatch(Server().DocumentObject(Server().Open(ToUtf8(path), readOnly)));
+        return S_OK;
+    }
+};
+
+// The Save As dialog: shown by the suite for the Save As command the sinks are deciding; -1 when
+// the document was saved, 0 when the user cancelled.
+class WordDialog final : public HvUnoWordObject {
+public:
+    explicit WordDialog(HvUnoWordServer& server) : HvUnoWordObject(server) {}
+
+private:
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
+    {
+        if (id != Word::Dialog::Show || kind != InvokeKind::Method)
+            return DISP_E_MEMBERNOTFOUND;
+        if (!HvArgumentsAre(params, Word::ShowValues()))
+            return DISP_E_TYPEMISMATCH;
+        const DocumentPtr document = Server().Active();
+        HvUnoCheck(document && document->pendingSaveAs, "the Save As dialog is shown only for a Save As command");
+        const std::string before = document->Uno().Path();
+        std::string error;
+        HvUnoCheck(document->Uno().ForwardSave(*document->pendingSaveAs, error), error);
+        const bool saved = document->Uno().Path() != before ||
+                           !Reference<util::XModifiable>(document->Uno().Model(), uno::UNO_QUERY_THROW)->isModified();
+        result = Variant::I4(saved ? -1 : 0);
+        return S_OK;
+    }
+};
+
+class WordDialogs final : public HvUnoWordObject {
+public:
+    explicit WordDialogs(HvUnoWordServer& server) : HvUnoWordObject(server) {}
+
+private:
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
+    {
+        if (id != Word::Dialogs::Item || kind != InvokeKind::Method)
+            return DISP_E_MEMBERNOTFOUND;
+        if (!HvArgumentsAre(params, {Variant::I4(Word::kSaveAsDialog)}))
+            return DISP_E_TYPEMISMATCH;
+        result = Variant::Dispatch(MakeCom<WordDialog>(Server()));
+        return S_OK;
+    }
+};
+
+} // namespace
+
+ComPtr<IDispatch> HvMakeUnoWordDocuments(HvUnoWordServer& server) { return MakeCom<WordDocuments>(server); }
+
+ComPtr<IDispatch> HvMakeUnoWordDocument(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document)
+{
+    return MakeCom<WordDocument>(server, std::move(document));
+}
+
+ComPtr<IDispatch> HvMakeUnoWordDialogs(HvUnoWordServer& server) { return MakeCom<WordDialogs>(server); }

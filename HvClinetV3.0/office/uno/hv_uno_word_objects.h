@@ -1,0 +1,27 @@
+#pragma once
+// The objects below "Word.Application" served by the office suite: Documents, Document, Bookmarks,
+// Bookmark, Range, InlineShapes, Selection, Dialogs and the Save As dialog. Each holds its
+// application, so it outlives them and the documents they reach.
+//
+// GUI thread; shared by reference count.
+
+#include <memory>
+
+#include "office/uno/hv_uno_automation.h"
+#include "office/uno/hv_uno_word_server.h"
+
+class HvUnoWordObject : public HvUnoObject {
+protected:
+    explicit HvUnoWordObject(HvUnoWordServer& server) : m_server(&server) {}
+    HvUnoWordServer& Server() { return *m_server; }
+
+private:
+    ComPtr<HvUnoWordServer> m_server;
+};
+
+ComPtr<IDispatch> HvMakeUnoWordDocuments(HvUnoWordServer& server);
+ComPtr<IDispatch> HvMakeUnoWordDocument(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document);
+ComPtr<IDispatch> HvMakeUnoWordBookmarks(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document);
+// The selection of the active document: at its end, where the client types and inserts.
+ComPtr<IDispatch> HvMakeUnoWordSelection(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document);
+ComPtr<IDispatch> HvMakeUnoWordDialogs(HvUnoWordServer& server);

@@ -1,0 +1,145 @@
+#include "office/uno/hv_uno_word_server.h"
+
+#include "office/hv_word_automation.h"
+#include "office/uno/hv_uno_word_objects.h"
+
+void HvUnoWordServer::Register(ProgIdRegistry& registry, HvOfficeProcess& office, DesktopWindowBoard& windows)
+{
+    registry.Register(Word::kProgId, [&office, &windows]() -> ComPtr<IDispatch> {
+        if (!HvUnoServedDocument::SuiteReachable(office))
+            return nullptr;
+        return MakeCom<HvUnoWordServer>(office, windows);
+    });
+}
+
+HvUnoWordServer::HvUnoWordServer(HvOfficeProcess& office, DesktopWindowBoard& windows)
+    : m_office(office), m_windows(windows), m_events(MakeCom<ConnectionPoint>(Word::kApplicationEvents2))
+{
+}
+
+HvUnoWordServer::~HvUnoWordServer() = default;
+
+void* HvUnoWordServer::FindInterface(const Guid& iid)
+{
+    return iid == IID_IConnectionPointContainer ? static_cast<IConnectionPointContainer*>(this) : nullptr;
+}
+
+HRESULT HvUnoWordServer::FindConnectionPoint(const Guid& iid, IConnectionPoint** out)
+{
+    *out = nullptr;
+    if (iid != Word::kApplicationEvents2)
+        return CONNECT_E_NOCONNECTION;
+    m_events->AddRef();
+    *out = m_events.Get();
+    return S_OK;
+}
+
+HRESULT HvUnoWordServer::Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result)
+{
+    if (kind == InvokeKind::PropertyPut && id == Word::Application::Visible) {
+        if (params.args.size() != 1 || params.argAt(0)->type() != VarType::Bool)
+            return DISP_E_TYPEMISMATCH;
+        m_visible = params.argAt(0)->toBool();
+        for (const auto& document : m_documents) {
+            std::string error;
+            if (!document->Closed())
+                HvUnoCheck(document->Uno().SetVisible(m_visible, error), error);
+        }
+        return S_OK;
+    }
+    if (kind == InvokeKind::PropertyGet && params.args.empty()) {
+        switch (id) {
+        case Word::Application::Documents: result = Variant::Dispatch(HvMakeUnoWordDocuments(*this)); return S_OK;
+        case Word::Application::ActiveDocument:
+            if (const auto active = Active())
+                result = Variant::Dispatch(DocumentObject(active));
+            return S_OK;
+        case Word::Application::Selection:
+            if (const auto active = Active())
+                result = Variant::Dispatch(HvMakeUnoWordSelection(*this, active));
+            return S_OK;
+        case Word::Application::Dialogs: result = Variant::Dispatch(HvMakeUnoWordDialogs(*this)); return S_OK;
+        default: return DISP_E_MEMBERNOTFOUND;
+        }
+    }
+    if (kind == InvokeKind::Method && id == Word::Application::Quit) {
+        // Quitting without saving: the print path (0, 0, 0) and the page's quit (0, 1, 0).
+        if (!HvArgumentsAre(params, Word::SaveChangesValues(0, 0, 0)) &&
+            !HvArgumentsAre(params, Word::SaveChangesValues(0, 1, 0)))
+            return DISP_E_TYPEMISMATCH;
+        Quit();
+        return S_OK;
+    }
+    return DISP_E_MEMBERNOTFOUND;
+}
+
+std::shared_ptr<HvUnoServedDocument> HvUnoWordServer::Open(const std::string& path, bool readOnly)
+{
+    auto document = HvUnoServedDocument::Open(m_office, path, HvUnoOpenOptions{readOnly, !m_visible}, m_windows,
+                                              Word::kMainWindowClass);
+    // The documents are owned here (and by objects that hold this server), so the server outlives
+    // their handlers.
+    document->Listen([this](const auto& held, const HvUnoSaveRequest& request) { OnSaveCommand(held, request); },
+                     [this](const auto& held) { OnSaveDone(held); });
+    m_documents.push_back(document);
+    return document;
+}
+
+std::shared_ptr<HvUnoServedDocument> HvUnoWordServer::Active() const
+{
+    for (auto it = m_documents.rbegin(); it != m_documents.rend(); ++it)
+        if (!(*it)->Closed())
+            return *it;
+    return nullptr;
+}
+
+ComPtr<IDispatch> HvUnoWordServer::DocumentObject(const std::shared_ptr<HvUnoServedDocument>& document)
+{
+    return HvMakeUnoWordDocument(*this, document);
+}
+
+void HvUnoWordServer::OnSaveCommand(const std::shared_ptr<HvUnoServedDocument>& document, const HvUnoSaveRequest& request)
+{
+    const ComPtr<HvUnoWordServer> keep(this); // a sink may release the server inside the event
+    const bool saveAsUI = request.command == HvUnoSaveCommand::SaveAs;
+    if (saveAsUI)
+        document->pendingSaveAs = request;
+    const bool cancel = RaiseBeforeSave(document, saveAsUI);
+    document->pendingSaveAs.reset();
+    if (!cancel)
+        document->Forward(request);
+}
+
+void HvUnoWordServer::OnSaveDone(const std::shared_ptr<HvUnoServedDocument>& document)
+{
+    // Already saved by the suite: the sinks see it as a save without the dialog; their Cancel
+    // comes too late to matter.
+    const ComPtr<HvUnoWordServer> keep(this);
+    RaiseBeforeSave(document, false);
+}
+
+bool HvUnoWordServer::RaiseBeforeSave(const std::shared_ptr<HvUnoServedDocument>& document, bool saveAsUI)
+{
+    VariantBool cancel = VARIANT_FALSE;
+    VariantBool asUI = saveAsUI ? VARIANT_TRUE : VARIANT_FALSE;
+    const ComPtr<IDispatch> object = DocumentObject(document);
+    DispParams params{{Variant::BoolRef(&cancel), Variant::BoolRef(&asUI), Variant::Dispatch(object)}};
+    m_events->Fire(Word::Event::DocumentBeforeSave, params);
+    return cancel != VARIANT_FALSE;
+}
+
+void HvUnoWordServer::Quit()
+{
+    std::string failures;
+    for (const auto& document : m_documents) {
+        if (document->Closed())
+            continue;
+        try {
+            document->Close();
+        } catch (const HvUnoCallError& error) {
+            failures += error.text + "\n";
+        }
+    }
+    m_documents.clear();
+    HvUnoCheck(failures.empty(), failures);
+}

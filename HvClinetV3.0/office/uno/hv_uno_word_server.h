@@ -1,0 +1,58 @@
+#pragma once
+// "Word.Application" served by the office suite: the application object of the word processor's
+// automation interface over the suite's text documents. It serves exactly the calls and argument
+// lists the client and the print agent make (the Word header's rows); any other member or shape
+// fails with an automation error. Each document it opens is published as a desktop window and has
+// its frame's save commands taken: a save raises DocumentBeforeSave (Cancel and SaveAsUI by
+// reference) on the GUI thread, and the suite's own save is carried out only when Cancel stays 0.
+// A save that bypassed the commands (the prompt on close) is announced afterwards the same way.
+//
+// GUI thread; shared by reference count (each creation through the registry makes a new one). The
+// office process and the window board are borrowed and outlive every server.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "office/uno/hv_office_process.h"
+#include "office/uno/hv_uno_automation.h"
+#include "office/uno/hv_uno_served_document.h"
+#include "platform/automation/connection_point.h"
+#include "platform/automation/progid_registry.h"
+#include "platform/desktop_windows.h"
+
+class HvUnoWordServer final : public HvUnoObject, public IConnectionPointContainer {
+public:
+    // Registers "Word.Application"; a creation fails when the suite cannot be reached.
+    static void Register(ProgIdRegistry& registry, HvOfficeProcess& office, DesktopWindowBoard& windows);
+
+    HvUnoWordServer(HvOfficeProcess& office, DesktopWindowBoard& windows);
+
+    HRESULT QueryInterface(const Guid& iid, void** out) override { return HvUnoObject::QueryInterface(iid, out); }
+    std::uint32_t AddRef() override { return HvUnoObject::AddRef(); }
+    std::uint32_t Release() override { return HvUnoObject::Release(); }
+    HRESULT FindConnectionPoint(const Guid& iid, IConnectionPoint** out) override;
+
+    // For the server's objects: opening (throws HvUnoCallError), the active document (the last
+    // opened one still open), the automation object of a document.
+    std::shared_ptr<HvUnoServedDocument> Open(const std::string& path, bool readOnly);
+    std::shared_ptr<HvUnoServedDocument> Active() const;
+    ComPtr<IDispatch> DocumentObject(const std::shared_ptr<HvUnoServedDocument>& document);
+
+private:
+    ~HvUnoWordServer() override;
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override;
+    void* FindInterface(const Guid& iid) override;
+
+    void OnSaveCommand(const std::shared_ptr<HvUnoServedDocument>& document, const HvUnoSaveRequest& request);
+    void OnSaveDone(const std::shared_ptr<HvUnoServedDocument>& document);
+    // Raises DocumentBeforeSave; the Cancel the sinks left.
+    bool RaiseBeforeSave(const std::shared_ptr<HvUnoServedDocument>& document, bool saveAsUI);
+    void Quit();
+
+    HvOfficeProcess& m_office;
+    DesktopWindowBoard& m_windows;
+    ComPtr<ConnectionPoint> m_events;
+    std::vector<std::shared_ptr<HvUnoServedDocument>> m_documents;
+    bool m_visible = false;
+};

@@ -1,0 +1,230 @@
+// The text objects of the Word server: bookmarks, ranges, pictures and the selection.
+#include "office/uno/hv_uno_word_objects.h"
+
+#include <functional>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+
+#include "office/hv_office_text.h"
+#include "office/hv_word_automation.h"
+#include "office/uno/hv_uno_strings.h"
+
+using namespace css;
+using css::uno::Reference;
+
+namespace {
+
+using DocumentPtr = std::shared_ptr<HvUnoServedDocument>;
+using RangeFinder = std::function<Reference<text::XTextRange>()>;
+
+Reference<text::XText> BodyOf(const DocumentPtr& document)
+{
+    return Reference<text::XTextDocument>(document->Uno().Model(), uno::UNO_QUERY_THROW)->getText();
+}
+
+Reference<container::XNameAccess> BookmarksOf(const DocumentPtr& document)
+{
+    return Reference<text::XBookmarksSupplier>(document->Uno().Model(), uno::UNO_QUERY_THROW)->getBookmarks();
+}
+
+// A stretch of a document's text: a bookmark's, or the document's end.
+class WordRange final : public HvUnoWordObject {
+public:
+    WordRange(HvUnoWordServer& server, DocumentPtr document, RangeFinder find)
+        : HvUnoWordObject(server), m_document(std::move(document)), m_find(std::move(find))
+    {
+    }
+    Reference<text::XTextRange> Find() const { return m_find(); }
+
+private:
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override;
+    DocumentPtr m_document;
+    RangeFinder m_find;
+};
+
+// The pictures of a range: a picture from a file placed there, in the line.
+class WordInlineShapes final : public HvUnoWordObject {
+public:
+    WordInlineShapes(HvUnoWordServer& server, DocumentPtr document)
+        : HvUnoWordObject(server), m_document(std::move(document))
+    {
+    }
+
+private:
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
+    {
+        if (id != Word::InlineShapes::AddPicture || kind != InvokeKind::Method)
+            return DISP_E_MEMBERNOTFOUND;
+        if (params.args.size() != 4 || !HvIsText(*params.argAt(0)) || params.argAt(3)->type() != VarType::Dispatch)
+            return DISP_E_TYPEMISMATCH;
+        const ComPtr<IDispatch> rangeObject = params.argAt(3)->toDispatch();
+        auto* range = dynamic_cast<WordRange*>(rangeObject.Get());
+        std::vector<Variant> expected{Variant::Bstr(params.argAt(0)->toString())};
+        for (const Variant& rest : Word::AddPictureValues(rangeObject))
+            expected.push_back(rest);
+        if (!range || !HvArgumentsAre(params, expected))
+            return DISP_E_TYPEMISMATCH;
+        const std::string path = ToUtf8(params.argAt(0)->toString());
+        const rtl::OUString url = HvFileUrl(path);
+        HvUnoCheck(!url.isEmpty(), "not an absolute path: " + path);
+        const Reference<uno::XInterface> created =
+            Reference<lang::XMultiServiceFactory>(m_document->Uno().Model(), uno::UNO_QUERY_THROW)
+                ->createInstance("com.sun.star.text.TextGraphicObject");
+        Reference<beans::XPropertySet>(created, uno::UNO_QUERY_THROW)->setPropertyValue("GraphicURL", uno::Any(url));
+        const Reference<text::XTextRange> at = range->Find();
+        at->getText()->insertTextContent(at, Reference<text::XTextContent>(created, uno::UNO_QUERY_THROW), false);
+        result = Variant::Dispatch(rangeObject);
+        return S_OK;
+    }
+    DocumentPtr m_document;
+};
+
+HRESULT WordRange::Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result)
+{
+    if (id == Word::Range::Text && kind == InvokeKind::PropertyPut) {
+        if (params.args.size() != 1 || !HvIsText(*params.argAt(0)))
+            return DISP_E_TYPEMISMATCH;
+        m_find()->setString(HvToOUString(ToUtf8(params.argAt(0)->toString())));
+        return S_OK;
+    }
+    if (id == Word::Range::InlineShapes && kind == InvokeKind::PropertyGet) {
+        if (!params.args.empty())
+            return DISP_E_TYPEMISMATCH;
+        result = Variant::Dispatch(MakeCom<WordInlineShapes>(Server(), m_document));
+        return S_OK;
+    }
+    if (id == Word::Range::InsertFile && kind == InvokeKind::Method) {
+        if (params.args.empty() || !HvIsText(*params.argAt(0)))
+            return DISP_E_TYPEMISMATCH;
+        const std::u16string path = params.argAt(0)->toString();
+        std::vector<Variant> expected{Variant::Bstr(path)};
+        for (const Variant& rest : Word::InsertFileValues())
+            expected.push_back(rest);
+        if (!HvArgumentsAre(params, expected))
+            return DISP_E_TYPEMISMATCH;
+        const rtl::OUString url = HvFileUrl(ToUtf8(path));
+        HvUnoCheck(!url.isEmpty(), "not an absolute path: " + ToUtf8(path));
+        const Reference<text::XTextRange> range = m_find();
+        const Reference<text::XTextCursor> cursor = range->getText()->createTextCursorByRange(range);
+        Reference<document::XDocumentInsertable>(cursor, uno::UNO_QUERY_THROW)->insertDocumentFromURL(url, {});
+        return S_OK;
+    }
+    return DISP_E_MEMBERNOTFOUND;
+}
+
+RangeFinder EndOf(const DocumentPtr& document)
+{
+    return [document] { return BodyOf(document)->getEnd(); };
+}
+
+class WordBookmark final : public HvUnoWordObject {
+public:
+    WordBookmark(HvUnoWordServer& server, DocumentPtr document, rtl::OUString name)
+        : HvUnoWordObject(server), m_document(std::move(document)), m_name(std::move(name))
+    {
+    }
+
+private:
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
+    {
+        if (id != Word::Bookmark::Range || kind != InvokeKind::PropertyGet)
+            return DISP_E_MEMBERNOTFOUND;
+        if (!params.args.empty())
+            return DISP_E_TYPEMISMATCH;
+        const DocumentPtr document = m_document;
+        const rtl::OUString name = m_name;
+        result = Variant::Dispatch(MakeCom<WordRange>(Server(), document, [document, name] {
+            return Reference<text::XTextContent>(BookmarksOf(document)->getByName(name), uno::UNO_QUERY_THROW)
+                ->getAnchor();
+        }));
+        return S_OK;
+    }
+    DocumentPtr m_document;
+    rtl::OUString m_name;
+};
+
+class WordBookmarks final : public HvUnoWordObject {
+public:
+    WordBookmarks(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordObject(server), m_document(std::move(document)) {}
+
+private:
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
+    {
+        if (kind != InvokeKind::Method || (id != Word::Bookmarks::Exists && id != Word::Bookmarks::Item))
+            return DISP_E_MEMBERNOTFOUND;
+        // Exists takes the name by value, Item through a variant pointer.
+        const bool byPointer = id == Word::Bookmarks::Item;
+        if (params.args.size() != 1 || !HvIsText(*params.argAt(0)) || params.argAt(0)->isByRef() != byPointer)
+            return DISP_E_TYPEMISMATCH;
+        const rtl::OUString name = HvToOUString(ToUtf8(params.argAt(0)->toString()));
+        const bool exists = BookmarksOf(m_document)->hasByName(name);
+        if (id == Word::Bookmarks::Exists) {
+            result = Variant::Bool(exists);
+            return S_OK;
+        }
+        HvUnoCheck(exists, "no bookmark " + ToUtf8(params.argAt(0)->toString()));
+        result = Variant::Dispatch(MakeCom<WordBookmark>(Server(), m_document, name));
+        return S_OK;
+    }
+    DocumentPtr m_document;
+};
+
+class WordSelection final : public HvUnoWordObject {
+public:
+    WordSelection(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordObject(server), m_document(std::move(document)) {}
+
+private:
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
+    {
+        if (id == Word::Selection::Range && kind == InvokeKind::PropertyGet) {
+            if (!params.args.empty())
+                return DISP_E_TYPEMISMATCH;
+            result = Variant::Dispatch(MakeCom<WordRange>(Server(), m_document, EndOf(m_document)));
+            return S_OK;
+        }
+        if (kind != InvokeKind::Method)
+            return DISP_E_MEMBERNOTFOUND;
+        switch (id) {
+        // The selection always stands at the end of the document: going to the last line and
+        // moving down a paragraph keep it there.
+        case Word::Selection::GoTo:
+            if (!HvArgumentsAre(params, Word::GoToLastLineValues()))
+                return DISP_E_TYPEMISMATCH;
+            result = Variant::Dispatch(MakeCom<WordRange>(Server(), m_document, EndOf(m_document)));
+            return S_OK;
+        case Word::Selection::MoveDown:
+            if (!HvArgumentsAre(params, Word::MoveDownParagraphValues()))
+                return DISP_E_TYPEMISMATCH;
+            result = Variant::I4(0);
+            return S_OK;
+        case Word::Selection::TypeText: {
+            if (params.args.size() != 1 || !HvIsText(*params.argAt(0)))
+                return DISP_E_TYPEMISMATCH;
+            const Reference<text::XText> body = BodyOf(m_document);
+            body->insertString(body->getEnd(), HvToOUString(ToUtf8(params.argAt(0)->toString())), false);
+            return S_OK;
+        }
+        default: return DISP_E_MEMBERNOTFOUND;
+        }
+    }
+    DocumentPtr m_document;
+};
+
+} // namespace
+
+ComPtr<IDispatch> HvMakeUnoWordBookmarks(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document)
+{
+    return MakeCom<WordBookmarks>(server, std::move(document));
+}
+
+ComPtr<IDispatch> HvMakeUnoWordSelection(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document)
+{
+    return MakeCom<WordSelection>(server, std::move(document));
+}

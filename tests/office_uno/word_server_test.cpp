@@ -1,0 +1,232 @@
+// "Word.Application" served by the office suite, driven by the client's Word object as on a page:
+// an edited document's save taken from the suite and uploaded once, bookmarks, pictures, text and
+// HTML at the end, and calls outside the served ones failing.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <atomic>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
+#include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <cppuhelper/implbase1.hxx>
+
+#include "office/hv_cef_client_word_app.h"
+#include "office/hv_office_text.h"
+#include "office/hv_word_automation.h"
+#include "office/uno/hv_uno_strings.h"
+#include "office/uno/hv_uno_word_server.h"
+#include "office_doubles.h"
+#include "office_suite.h"
+
+using namespace css;
+using css::uno::Reference;
+
+namespace {
+
+constexpr char kDocUrl[] = "http://127.0.0.1/doc/lesson.doc";
+constexpr char kUploadUrl[] = "http://127.0.0.1/upload?id=7";
+
+// Counts the suite's save events of one document.
+class SaveEvents : public cppu::WeakImplHelper1<document::XDocumentEventListener> {
+public:
+    void SAL_CALL documentEventOccured(const document::DocumentEvent& event) override
+    {
+        if (event.EventName == "OnSaveDone" || event.EventName == "OnSaveAsDone")
+            ++saves;
+    }
+    void SAL_CALL disposing(const lang::EventObject&) override {}
+    std::atomic<int> saves{0};
+};
+
+// The suite's document loaded from `path`, or null.
+Reference<frame::XModel> ModelOf(const std::string& path)
+{
+    const rtl::OUString url = HvFileUrl(path);
+    const Reference<container::XEnumeration> all = OfficeDesktop()->getComponents()->createEnumeration();
+    while (all->hasMoreElements()) {
+        Reference<frame::XModel> model(all->nextElement(), uno::UNO_QUERY);
+        if (model.is() && model->getURL() == url)
+            return model;
+    }
+    return nullptr;
+}
+
+// A picture of one pixel, as a PNG file.
+std::string WritePicture(const std::string& path)
+{
+    static const unsigned char png[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+        0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x64, 0x60, 0xf8, 0x5f, 0x0f, 0x00, 0x02, 0x87, 0x01, 0x80,
+        0xeb, 0x47, 0xba, 0x92, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+    return path;
+}
+
+// Whether each picture of the document has its graphic loaded; none when it has no picture.
+std::vector<bool> PicturesOf(const Reference<frame::XModel>& model)
+{
+    const Reference<container::XNameAccess> pictures =
+        Reference<text::XTextGraphicObjectsSupplier>(model, uno::UNO_QUERY_THROW)->getGraphicObjects();
+    std::vector<bool> loaded;
+    for (const rtl::OUString& name : pictures->getElementNames()) {
+        const Reference<graphic::XGraphic> graphic(
+            Reference<beans::XPropertySet>(pictures->getByName(name), uno::UNO_QUERY_THROW)->getPropertyValue("Graphic"),
+            uno::UNO_QUERY);
+        loaded.push_back(graphic.is());
+    }
+    return loaded;
+}
+
+std::string TextOf(const Reference<frame::XModel>& model)
+{
+    return HvToUtf8(Reference<text::XTextDocument>(model, uno::UNO_QUERY_THROW)->getText()->getString());
+}
+
+struct WordServerTest : testing::Test {
+    WordServerTest() { HvUnoWordServer::Register(rig.registry, SharedOffice(), rig.windows); }
+
+    // Serves a document made by the suite from `source` and edits it through the client.
+    Reference<frame::XModel> Edit(const std::string& name, const std::string& source, const std::string& extension)
+    {
+        rig.transfers.served[kDocUrl] = FileBytes(MakeDocument(name, source, "MS Word 97", extension));
+        if (!app.EditRemoteWord(kDocUrl, kUploadUrl))
+            return nullptr;
+        return ModelOf(app.CurrentDocumentPath());
+    }
+    void TearDown() override
+    {
+        app.QuitWordApp();
+        EXPECT_TRUE(rig.boxes.Shown().empty()) << rig.boxes.Shown()[0].text;
+    }
+
+    OfficeRig rig{testing::UnitTest::GetInstance()->current_test_info()->name()};
+    HvCefClientWordApp app{rig.Environment()};
+};
+
+} // namespace
+
+TEST_F(WordServerTest, SaveOfTheEditedDocumentIsTakenFromTheSuiteAndUploadedOnceWithTheEdit)
+{
+    rig.cookies.text[kUploadUrl] = "JSESSIONID=4711";
+    const Reference<frame::XModel> model = Edit("lesson.doc", "server text\n", "txt");
+    ASSERT_TRUE(model.is());
+    const std::string path = app.CurrentDocumentPath();
+    ASSERT_EQ(rig.windows.Windows().size(), 1u);
+    EXPECT_NE(rig.windows.Windows()[0].title.find(std::filesystem::path(path).filename().string()), std::string::npos);
+    EXPECT_EQ(rig.windows.Windows()[0].className, Word::kMainWindowClass);
+
+    const rtl::Reference<SaveEvents> events = new SaveEvents;
+    Reference<document::XDocumentEventBroadcaster>(model, uno::UNO_QUERY_THROW)->addDocumentEventListener(events.get());
+    const Reference<text::XText> body = Reference<text::XTextDocument>(model, uno::UNO_QUERY_THROW)->getText();
+    body->insertString(body->getEnd(), " and the edit", false);
+    DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:Save");
+
+    ASSERT_TRUE(WaitUntil([&] { return rig.transfers.uploads.size() == 1; }, 20000));
+    WaitUntil([] { return false; }, 500);
+    ASSERT_EQ(rig.transfers.uploads.size(), 1u);
+    const RecordingTransfers::Upload& upload = rig.transfers.uploads[0];
+    EXPECT_EQ(upload.url, kUploadUrl);
+    EXPECT_EQ(upload.path, path);
+    EXPECT_EQ(upload.cookie, "JSESSIONID=4711");
+    const std::string uploaded = TestFolder() + "/uploaded.doc";
+    std::ofstream(uploaded, std::ios::binary) << upload.body;
+    EXPECT_NE(DocumentText(uploaded).find("server text and the edit"), std::string::npos);
+    EXPECT_EQ(DocumentFilter(uploaded), "MS Word 97");
+    // Written once, by the client's own Save As: the suite's own save was cancelled.
+    EXPECT_EQ(events->saves, 1);
+}
+
+TEST_F(WordServerTest, SaveAsIsTakenTooAndTheNameChosenInItsDialogIsUploaded)
+{
+    const Reference<frame::XModel> model = Edit("save-as.doc", "saved under a new name\n", "txt");
+    ASSERT_TRUE(model.is());
+    const std::string opened = app.CurrentDocumentPath();
+    const std::string before = FileBytes(opened);
+    const std::string chosen = TestFolder() + "/另存为.doc";
+    // The dialog's answer comes with the command, as the suite's dialog would give it.
+    DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:SaveAs",
+                    HvProperties({HvProperty("URL", uno::Any(HvFileUrl(chosen))),
+                                  HvProperty("FilterName", uno::Any(rtl::OUString("MS Word 97")))}));
+    ASSERT_TRUE(WaitUntil([&] { return rig.transfers.uploads.size() == 1; }, 20000));
+    WaitUntil([] { return false; }, 500);
+    ASSERT_EQ(rig.transfers.uploads.size(), 1u);
+    EXPECT_EQ(rig.transfers.uploads[0].path, chosen);
+    EXPECT_EQ(app.CurrentDocumentPath(), chosen);
+    EXPECT_NE(DocumentText(chosen).find("saved under a new name"), std::string::npos);
+    EXPECT_EQ(FileBytes(opened), before) << "the opened file was saved over";
+}
+
+TEST_F(WordServerTest, PictureIsPlacedAtAChineseBookmark)
+{
+    const Reference<frame::XModel> model =
+        Edit("picture.doc",
+             FlatDocument("text", "<office:text><text:p>照片：<text:bookmark text:name=\"学生照片\"/>。</text:p></office:text>"),
+             "fodt");
+    ASSERT_TRUE(model.is());
+    app.SetBookmarkImage("学生照片", WritePicture(TestFolder() + "/照片.png"));
+    EXPECT_EQ(PicturesOf(model), std::vector<bool>{true});
+}
+
+TEST_F(WordServerTest, ChineseBookmarkIsFilledAndTextAndHtmlAreAppended)
+{
+    const Reference<frame::XModel> model =
+        Edit("bookmark.doc",
+             FlatDocument("text", "<office:text><text:p>姓名：<text:bookmark text:name=\"学生姓名\"/>。</text:p></office:text>"),
+             "fodt");
+    ASSERT_TRUE(model.is());
+    app.SetBookmarkText("学生姓名", "张三");
+    app.SetBookmarkText("没有的书签", "不写");
+    app.AppendTextToEnd("追加的文字");
+    app.AppendHtmlToEnd("<p>网页<b>段落</b></p>");
+    const std::string text = TextOf(model);
+    EXPECT_NE(text.find("姓名：张三。"), std::string::npos) << text;
+    EXPECT_EQ(text.find("不写"), std::string::npos) << text;
+    EXPECT_NE(text.find("追加的文字"), std::string::npos) << text;
+    EXPECT_NE(text.find("网页段落"), std::string::npos) << text;
+}
+
+TEST_F(WordServerTest, CallsOutsideTheServedOnesFail)
+{
+    DispatchDriver application;
+    ASSERT_EQ(application.CreateDispatch(rig.registry, Word::kProgId), S_OK);
+    const auto scodeOf = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const AutomationError& error) {
+            return error.scode();
+        }
+        return S_OK;
+    };
+    EXPECT_EQ(scodeOf([&] { application.GetProperty(9999); }), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(scodeOf([&] { application.SetProperty(Word::Application::Visible, Variant::I4(1)); }), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(scodeOf([&] { application.Call(Word::Application::Quit, {Variant::I2(-1), Variant::I2(0), Variant::I2(0)}); }),
+              DISP_E_TYPEMISMATCH);
+    const DispatchDriver documents = application.GetObject(Word::Application::Documents);
+    ByRefArgs open(Word::OpenValues(ToUtf16(MakeDocument("shape.doc", "x\n", "MS Word 97")), 2));
+    EXPECT_EQ(scodeOf([&] { documents.Call(Word::Documents::Open, open.Refs()); }), DISP_E_TYPEMISMATCH);
+    ByRefArgs missing(Word::OpenValues(ToUtf16(TestFolder() + "/absent.doc"), 1));
+    EXPECT_EQ(scodeOf([&] { documents.Call(Word::Documents::Open, missing.Refs()); }), E_FAIL); // the suite's failure
+    EXPECT_TRUE(application.GetObject(Word::Application::ActiveDocument).Object() == nullptr);
+}
+
+TEST_F(WordServerTest, SuiteKilledWhileADocumentIsOpenIsStartedAgainByTheNextEdit)
+{
+    ASSERT_TRUE(Edit("before-crash.doc", "before the crash\n", "txt").is());
+    const pid_t old = SharedOffice().StartedPid();
+    ASSERT_EQ(kill(old, SIGKILL), 0);
+    ASSERT_TRUE(WaitUntil([] { return !SharedOffice().IsConnected(); }, 10000));
+
+    const Reference<frame::XModel> model = Edit("after-crash.doc", "after the crash\n", "txt");
+    ASSERT_TRUE(model.is());
+    EXPECT_NE(SharedOffice().StartedPid(), old);
+    DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:Save");
+    ASSERT_TRUE(WaitUntil([&] { return rig.transfers.uploads.size() == 1; }, 20000));
+    EXPECT_EQ(rig.transfers.uploads[0].path, app.CurrentDocumentPath());
+}
