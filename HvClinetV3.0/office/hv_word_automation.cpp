@@ -74,4 +74,15 @@ std::vector<Variant> AddPictureValues(ComPtr<IDispatch> range)
     return {Variant::I2(0), Variant::I2(1), Variant::Dispatch(std::move(range))};
 }
 
+bool FireDocumentBeforeSave(ConnectionPoint& events, const ComPtr<IDispatch>& document, bool saveAsUI)
+{
+    VariantBool cancel = VARIANT_FALSE;
+    VariantBool asUI = saveAsUI ? VARIANT_TRUE : VARIANT_FALSE;
+    // Arguments last-first; the document is held for the call, so that a sink that drops its own
+    // references still sees it.
+    DispParams params{{Variant::BoolRef(&cancel), Variant::BoolRef(&asUI), Variant::Dispatch(document)}};
+    events.Fire(Event::DocumentBeforeSave, params);
+    return cancel != VARIANT_FALSE;
+}
+
 } // namespace Word

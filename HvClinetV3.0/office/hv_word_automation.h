@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/connection_point.h"
 #include "platform/automation/dispatch.h"
 
 // Values passed as variant pointers (VT_BYREF|VT_VARIANT): they live here while the call runs.
@@ -106,5 +107,9 @@ std::vector<Variant> MoveDownParagraphValues();
 std::vector<Variant> InsertFileValues();
 // InlineShapes.AddPicture after its file name: LinkToFile 0, SaveWithDocument 1, the range.
 std::vector<Variant> AddPictureValues(ComPtr<IDispatch> range);
+
+// Raises DocumentBeforeSave(document, by-ref SaveAsUI, by-ref Cancel) on the sinks of `events`, as
+// a word-processor server does before a save; true when a sink set Cancel.
+bool FireDocumentBeforeSave(ConnectionPoint& events, const ComPtr<IDispatch>& document, bool saveAsUI);
 
 } // namespace Word

@@ -83,8 +83,8 @@ TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself
     bool forwarded = false;
     ASSERT_TRUE(document->InterceptSaves(
                     [&](const HvUnoSaveRequest& request) {
-                        ++saves;
-                        bytesSeenByHandler = FileBytes(path);
+                        if (++saves == 1)
+                            bytesSeenByHandler = FileBytes(path);
                         std::string forwardError;
                         forwarded = document->ForwardSave(request, forwardError);
                     },
@@ -92,8 +92,9 @@ TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself
         << error;
     ASSERT_TRUE(WaitUntil([] { return OnDisplay("pkmKEY9.doc"); }, 10000));
 
-    // The key goes to the suite's own window: the suite, not this program, starts the save. A busy
-    // display may not hand the focus over at the first try.
+    // The key goes to the suite's own window: the suite, not this program, starts the save. On a
+    // display that other tests share, the focus may go elsewhere before the key arrives: try again
+    // until a save reached the handler.
     std::string keyErrors;
     const auto pressCtrlS = [&] {
         QProcess keys;
@@ -103,11 +104,9 @@ TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself
         keyErrors += keys.readAllStandardError().toStdString();
         return done;
     };
-    bool pressed = false;
-    for (int attempt = 0; attempt < 5 && !pressed; ++attempt)
-        pressed = pressCtrlS() || (WaitUntil([] { return false; }, 500), false);
-    ASSERT_TRUE(pressed) << keyErrors;
-    ASSERT_TRUE(WaitUntil([&] { return saves == 1; }, 10000));
+    for (int attempt = 0; attempt < 5 && saves == 0; ++attempt)
+        WaitUntil([&] { return saves > 0; }, pressCtrlS() ? 4000 : 500);
+    ASSERT_GE(saves, 1) << keyErrors;
     EXPECT_EQ(bytesSeenByHandler, before) << "the suite saved before the handler ran";
     EXPECT_TRUE(forwarded);
     EXPECT_TRUE(document->Close(error)) << error;

@@ -120,12 +120,7 @@ void HvUnoWordServer::OnSaveDone(const std::shared_ptr<HvUnoServedDocument>& doc
 
 bool HvUnoWordServer::RaiseBeforeSave(const std::shared_ptr<HvUnoServedDocument>& document, bool saveAsUI)
 {
-    VariantBool cancel = VARIANT_FALSE;
-    VariantBool asUI = saveAsUI ? VARIANT_TRUE : VARIANT_FALSE;
-    const ComPtr<IDispatch> object = DocumentObject(document);
-    DispParams params{{Variant::BoolRef(&cancel), Variant::BoolRef(&asUI), Variant::Dispatch(object)}};
-    m_events->Fire(Word::Event::DocumentBeforeSave, params);
-    return cancel != VARIANT_FALSE;
+    return Word::FireDocumentBeforeSave(*m_events, DocumentObject(document), saveAsUI);
 }
 
 void HvUnoWordServer::Quit()

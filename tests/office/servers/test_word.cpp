@@ -404,13 +404,7 @@ StatePtr TestWordApp::Active() const
 
 bool TestWordApp::RaiseBeforeSave(const StatePtr& document, bool saveAsUI)
 {
-    VariantBool cancel = VARIANT_FALSE;
-    VariantBool asUI = saveAsUI ? VARIANT_TRUE : VARIANT_FALSE;
-    // Kept for the call: a sink that drops its own references must still see a document.
-    const ComPtr<IDispatch> object = DocumentObject(document);
-    DispParams params{{Variant::BoolRef(&cancel), Variant::BoolRef(&asUI), Variant::Dispatch(object)}};
-    m_events->Fire(Word::Event::DocumentBeforeSave, params);
-    return cancel != VARIANT_FALSE;
+    return Word::FireDocumentBeforeSave(*m_events, DocumentObject(document), saveAsUI);
 }
 
 void TestWordApp::WriteFile(TestWordDocumentState& document)
