@@ -95,11 +95,14 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
+    // The answer is the last look's: asking once more after the loop could see something else.
+    while (!done()) {
+        if (timer.elapsed() >= timeoutMs)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
-    return done();
+    return true;
 }
 
 std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly)

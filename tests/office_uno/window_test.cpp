@@ -21,8 +21,9 @@ bool OnDisplay(const std::string& name)
 {
     QProcess search;
     search.start("xdotool", {"search", "--onlyvisible", "--name", QString::fromStdString(name)});
-    search.waitForFinished(10000);
-    return search.exitCode() == 0;
+    // A search that did not run or did not finish says nothing: only a window id found counts.
+    return search.waitForFinished(10000) && search.exitStatus() == QProcess::NormalExit &&
+           search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
 }
 
 } // namespace
