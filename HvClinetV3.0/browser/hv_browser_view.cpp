@@ -1,7 +1,6 @@
 #include "browser/hv_browser_view.h"
 
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QWebEngineContextMenuRequest>
@@ -10,8 +9,6 @@
 #include "browser/hv_context_menu.h"
 
 namespace {
-
-const QString kFrameScriptName = QStringLiteral("hv-context-menu-frame");
 
 QString FrameAtScript(const QPointF& cssPos)
 {
@@ -38,19 +35,6 @@ QWebEnginePage::WebAction ActionFor(int command)
 } // namespace
 
 HvBrowserView::HvBrowserView(QWidget* parent) : QWebEngineView(parent) {}
-
-QWebEngineScript HvBrowserView::FrameScript()
-{
-    QFile source(QStringLiteral(":/browser/context_menu_frame.js"));
-    source.open(QIODevice::ReadOnly);
-    QWebEngineScript script;
-    script.setName(kFrameScriptName);
-    script.setSourceCode(QString::fromUtf8(source.readAll()));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(true);
-    return script;
-}
 
 void HvBrowserView::contextMenuEvent(QContextMenuEvent* event)
 {

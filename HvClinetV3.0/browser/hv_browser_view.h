@@ -7,15 +7,9 @@
 
 #include <QWebEngineView>
 
-class QWebEngineScript;
-
 class HvBrowserView : public QWebEngineView {
 public:
     explicit HvBrowserView(QWidget* parent = nullptr);
-
-    // The script that lets the menu find and reload a frame; the browser client adds it to the
-    // profile once.
-    static QWebEngineScript FrameScript();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -26,6 +26,8 @@ const char* const kWelcomeUrl = "virero://welcome";
 const QString kWelcomeResource = QStringLiteral(":/browser/welcome.html");
 const QString kPopupNameScriptResource = QStringLiteral(":/browser/popup_names.js");
 const QString kWorkerScriptResource = QStringLiteral(":/browser/ui_package_workers.js");
+// Lets the context menu find and reload the frame under a click; in the client's own world.
+const QString kContextMenuScriptResource = QStringLiteral(":/browser/context_menu_frame.js");
 // Size of a popup window whose page asks for none.
 constexpr QSize kDefaultPopupSize(1024, 768);
 
@@ -50,17 +52,18 @@ HvCefClientView::HvCefClientView(HvCefClientApp& app, IMessageBox& boxes, HvCefC
     profile->installUrlSchemeHandler(kUiPackageHttpScheme, &m_packageScheme);
     profile->installUrlSchemeHandler(kUiPackageHttpsScheme, &m_packageScheme);
 
-    for (auto [script, name, resource] : {std::tuple{&m_popupNameScript, "hv-popup-names", kPopupNameScriptResource},
-                                          std::tuple{&m_workerScript, "hv-ui-package-workers", kWorkerScriptResource}}) {
+    for (auto [script, name, resource, world] :
+         {std::tuple{&m_popupNameScript, "hv-popup-names", kPopupNameScriptResource, QWebEngineScript::MainWorld},
+          std::tuple{&m_workerScript, "hv-ui-package-workers", kWorkerScriptResource, QWebEngineScript::MainWorld},
+          std::tuple{&m_contextMenuScript, "hv-context-menu-frame", kContextMenuScriptResource,
+                     QWebEngineScript::ApplicationWorld}}) {
         script->setName(QString::fromLatin1(name));
         script->setSourceCode(ReadResource(resource));
         script->setInjectionPoint(QWebEngineScript::DocumentCreation);
-        script->setWorldId(QWebEngineScript::MainWorld);
+        script->setWorldId(world);
         script->setRunsOnSubFrames(true);
         profile->scripts()->insert(*script);
     }
-    m_contextMenuScript = HvBrowserView::FrameScript();
-    profile->scripts()->insert(m_contextMenuScript);
 
     m_downloads = std::make_unique<HvDownloadManager>(*profile, m_boxes, [this] { return LastCreatedBrowser(); });
 }

@@ -29,10 +29,10 @@ public:
                       std::function<QWebEnginePage*()> lastCreatedBrowser);
     ~HvDownloadManager() override;
 
-    // The open progress window of a download, for tests; null when it has none.
+private:
+    // The open progress window of a download; null when it has none.
     HvCefClientFileDownload* Window(std::uint32_t id) const;
 
-private:
     void OnBeforeDownload(QWebEngineDownloadRequest* download);
     void OnDownloadUpdated(QWebEngineDownloadRequest* download);
 

@@ -169,13 +169,6 @@ void CHvClinetV20Dlg::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void CHvClinetV20Dlg::reject()
-{
-    // No automation client can hold the dialog here (there is no COM class registry), so Cancel
-    // always ends it.
-    QDialog::reject();
-}
-
 void CHvClinetV20Dlg::done(int result)
 {
     m_trayIcon.hide();
