@@ -62,9 +62,11 @@ std::vector<std::string> DialogWindows(pid_t pid)
     return windows;
 }
 
-// The mean red of the face preview on the screen, 0 to 1; -1 when it cannot be read.
+// The mean red of the face preview on the screen, 0 to 1; -1 when it cannot be read. The window is
+// raised first: the screen is read where another test's window may stand above it.
 double FacePreviewRed(const std::string& window)
 {
+    Shell("xdotool windowraise " + window);
     const std::string mean =
         Shell(std::string("import -window ") + window + " -crop " + kFacePreview + " +repage -format '%[fx:mean.r]' info:- 2>/dev/null");
     return mean.empty() ? -1.0 : std::atof(mean.c_str());
@@ -110,22 +112,29 @@ TEST(ProgramFaceCapture, APageReceivesTheAcceptedFaceAsBase64Jpeg)
     ClientProcess client(sandbox, {}, "client");
     ::unsetenv("HV_TEST_FACE_VIDEO");
     // The window that shows the red face, asked anew each time.
-    std::string window;
     const auto faceShown = [&] {
         for (const std::string& id : DialogWindows(client.Pid()))
-            if (FacePreviewRed(id) > 0.8) {
-                window = id;
+            if (FacePreviewRed(id) > 0.8)
                 return true;
-            }
         return false;
     };
     ASSERT_TRUE(WaitUntil(kSeconds, faceShown)) << "the face preview shows the red square\n" << client.Stderr();
 
-    Shell("xdotool mousemove --window " + window + " " + std::to_string(kAcceptX) + " " + std::to_string(kAcceptY) +
-        " click 1");
-
+    // Other tests' windows share the display: the dialog is raised before each press, and pressed
+    // again while it still stands.
+    const auto pressAccept = [&] {
+        for (const std::string& id : DialogWindows(client.Pid()))
+            Shell("xdotool windowraise " + id + " mousemove --sync --window " + id + " " + std::to_string(kAcceptX) +
+                  " " + std::to_string(kAcceptY) + " click 1");
+    };
     std::vector<StandinRequest> requests;
-    ASSERT_TRUE(WaitUntil(kSeconds, [&] { return Report(standin, requests) != nullptr; })) << client.Stderr();
+    const auto reported = [&] { return Report(standin, requests) != nullptr; };
+    ASSERT_TRUE(WaitUntil(kSeconds, [&] {
+        if (reported())
+            return true;
+        pressAccept();
+        return WaitUntil(5, reported);
+    })) << client.Stderr();
     const std::string face = Report(standin, requests)->body;
     EXPECT_EQ(face.rfind("/9j/", 0), 0u) << face.substr(0, 40);
     std::string bytes;
