@@ -1,10 +1,12 @@
 // Program start: the client program as it ships (its test build, which differs only in taking its
 // start URL from the environment) started as a process, beside a plain Qt WebEngine window in a
 // process of its own, both on the same page of a stand-in that this bench runs. The page reports
-// its load event to the stand-in; a start is timed from the fork to that report. At that moment
-// the resident memory of the started process and of all its descendants (the web engine's
-// processes) is summed: RSS, which counts shared pages once per process, and PSS, which shares
-// them out. Then the whole tree is ended before the next start.
+// its load event to the stand-in; a start is timed from the fork to that report. Three seconds
+// later, when both sides have painted and settled, the resident memory of the started process and
+// of all its descendants (the web engine's processes) is summed: RSS, which counts shared pages
+// once per process, and PSS, which shares them out. Measured at the report itself, the side that
+// loads later would be caught further into its first paint. Then the whole tree is ended before
+// the next start.
 //
 // One iteration starts both once, the side that goes first alternating. The ratio is the median
 // of the pairs' time ratios (client / plain; above 1 the client is slower), with the lowest and
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QWebEngineView>
 
 #include <atomic>
@@ -32,6 +35,7 @@
 
 #include "child_run.h"
 #include "standin/standin_server.h"
+#include "shell/hv_window_geometry.h"
 #include "support/client_process.h"
 
 namespace fs = std::filesystem;
@@ -47,18 +51,25 @@ const char* const kStartPage = R"(<!doctype html>
 <script>addEventListener('load', function () { new Image().src = '/bench/loaded?' + Date.now(); });</script>
 </body></html>)";
 
+// How long after its page's load a start's memory is read.
+constexpr std::chrono::seconds kSettle{3};
+
 std::atomic<Clock::rep> g_loadedAt{0};
 std::string g_self;
 std::string g_startUrl;
 const ClientSandbox* g_sandbox = nullptr;
 
-// The reference: a plain Qt WebEngine window on `url`, until it is ended.
+// The reference: a plain Qt WebEngine window on `url`, until it is ended. It takes the main
+// window's place and size, since the pixel buffers of the window and of the page's compositor grow
+// with its area.
 int RunPlain(int argc, char** argv, const QUrl& url)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QWebEngineView view;
-    view.resize(1024, 768);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const HvRect window = MainWindowRect(HvRect{area.x(), area.y(), area.width(), area.height()});
+    view.setGeometry(window.x, window.y, window.width, window.height);
     view.load(url);
     view.show();
     return application.exec();
@@ -140,6 +151,8 @@ Start TimeStart(const std::vector<std::string>& argv, const std::vector<std::str
     const Clock::time_point deadline = begin + std::chrono::seconds(60);
     while (g_loadedAt == 0 && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (g_loadedAt != 0)
+        std::this_thread::sleep_for(kSettle);
     const std::set<pid_t> tree = ProcessTree(pid);
     if (g_loadedAt != 0) {
         start.seconds = std::chrono::duration<double>(Clock::time_point(Clock::duration(g_loadedAt)) - begin).count();

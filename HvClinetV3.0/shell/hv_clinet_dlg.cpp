@@ -58,14 +58,15 @@ void CHvClinetV20Dlg::OnInitDialog(const BrowserViewFactory& createBrowserView)
     const HvRect window = MainWindowRect(ToHvRect(screen->availableGeometry()));
     setGeometry(window.x, window.y, window.width, window.height);
 
-    m_trayIcon.setIcon(m_icon);
-    m_trayIcon.setToolTip(QString::fromUtf8(ClientProductName));
-    connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &CHvClinetV20Dlg::OnTrayNotify);
-    m_trayIcon.show();
-
     m_browserView = createBrowserView(this);
     m_browserView->setGeometry(0, 0, width(), height());
     m_browserView->show();
+
+    m_trayIcon.emplace();
+    m_trayIcon->setIcon(m_icon);
+    m_trayIcon->setToolTip(QString::fromUtf8(ClientProductName));
+    connect(&*m_trayIcon, &QSystemTrayIcon::activated, this, &CHvClinetV20Dlg::OnTrayNotify);
+    m_trayIcon->show();
 }
 
 void CHvClinetV20Dlg::resizeEvent(QResizeEvent* event)
@@ -122,7 +123,7 @@ void CHvClinetV20Dlg::OnMenuAbout()
 
 void CHvClinetV20Dlg::OnMenuClearCache()
 {
-    m_trayIcon.hide();
+    m_trayIcon->hide();
     // The new instance deletes the whole cache folder while it starts, so the temporary documents are
     // left to it. It is started whatever happens, and this process ends either way.
     m_process.StartDetached(m_program.path, {"/clearCache"});
@@ -137,7 +138,7 @@ void CHvClinetV20Dlg::closeEvent(QCloseEvent* event)
 
 void CHvClinetV20Dlg::OnClose()
 {
-    m_trayIcon.hide();
+    m_trayIcon->hide();
     DeleteTempDocuments(m_cacheFolder);
     m_process.TerminateCurrent(0);
 }
@@ -171,6 +172,6 @@ void CHvClinetV20Dlg::keyPressEvent(QKeyEvent* event)
 
 void CHvClinetV20Dlg::done(int result)
 {
-    m_trayIcon.hide();
+    m_trayIcon->hide();
     QDialog::done(result);
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bridge/hv_main_window.h"
@@ -37,7 +38,7 @@ public:
     ~CHvClinetV20Dlg() override;
 
     QWidget* BrowserView() const { return m_browserView; }
-    const QSystemTrayIcon& TrayIcon() const { return m_trayIcon; }
+    const QSystemTrayIcon& TrayIcon() const { return *m_trayIcon; }
 
     // The tray menu, built anew for each right click; its commands are posted to the dialog.
     std::unique_ptr<QMenu> CreateTrayMenu();
@@ -46,7 +47,7 @@ public:
     // What the page's window functions ask of the main window.
     void ShowMinimized() override { showMinimized(); }
     void ShowMaximized() override { showMaximized(); }
-    void RemoveTrayIcon() override { m_trayIcon.hide(); }
+    void RemoveTrayIcon() override { m_trayIcon->hide(); }
 
     // Ends the client in order with exit code 0, for a page's exit command and once an update's
     // installer runs: once the caller is back in
@@ -73,6 +74,8 @@ private:
     const ProgramLocation m_program;
     const std::string m_cacheFolder;
     const QIcon m_icon;
-    QSystemTrayIcon m_trayIcon;
+    // Made once the browser view has started its first load, which runs in other processes meanwhile:
+    // making a tray icon asks the desktop over D-Bus.
+    std::optional<QSystemTrayIcon> m_trayIcon;
     QPointer<QWidget> m_browserView;
 };
