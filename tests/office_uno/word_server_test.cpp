@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -221,7 +222,13 @@ TEST_F(WordServerTest, SuiteKilledWhileADocumentIsOpenIsStartedAgainByTheNextEdi
     ASSERT_TRUE(Edit("before-crash.doc", "before the crash\n", "txt").is());
     const pid_t old = SharedOffice().StartedPid();
     ASSERT_EQ(kill(old, SIGKILL), 0);
-    ASSERT_TRUE(WaitUntil([] { return !SharedOffice().IsConnected(); }, 10000));
+    // The client hears the application quit and lets it go.
+    const auto quits = [&] {
+        const std::vector<std::string> texts = rig.debug.Texts();
+        return std::count(texts.begin(), texts.end(), "Quit\n");
+    };
+    ASSERT_TRUE(WaitUntil([&] { return quits() == 1; }, 10000));
+    EXPECT_FALSE(SharedOffice().IsConnected());
 
     const Reference<frame::XModel> model = Edit("after-crash.doc", "after the crash\n", "txt");
     ASSERT_TRUE(model.is());
@@ -229,4 +236,5 @@ TEST_F(WordServerTest, SuiteKilledWhileADocumentIsOpenIsStartedAgainByTheNextEdi
     DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:Save");
     ASSERT_TRUE(WaitUntil([&] { return rig.transfers.uploads.size() == 1; }, 20000));
     EXPECT_EQ(rig.transfers.uploads[0].path, app.CurrentDocumentPath());
+    EXPECT_EQ(quits(), 1);
 }
