@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -162,6 +163,11 @@ TEST_F(WordServerTest, SaveAsIsTakenTooAndTheNameChosenInItsDialogIsUploaded)
     EXPECT_EQ(app.CurrentDocumentPath(), chosen);
     EXPECT_NE(DocumentText(chosen).find("saved under a new name"), std::string::npos);
     EXPECT_EQ(FileBytes(opened), before) << "the opened file was saved over";
+    // Its window is found by the new name, no longer by the old.
+    ASSERT_EQ(rig.windows.Windows().size(), 1u);
+    const std::string title = rig.windows.Windows()[0].title;
+    EXPECT_NE(title.find("另存为.doc"), std::string::npos) << title;
+    EXPECT_EQ(title.find(std::filesystem::path(opened).filename().string()), std::string::npos) << title;
 }
 
 TEST_F(WordServerTest, PictureIsPlacedAtAChineseBookmark)

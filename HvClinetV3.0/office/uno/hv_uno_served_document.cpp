@@ -66,8 +66,17 @@ void HvUnoServedDocument::Listen(CommandHandler onCommand, SavedHandler onSaved,
 void HvUnoServedDocument::Forward(const HvUnoSaveRequest& request)
 {
     std::string error;
-    if (!m_closed && !m_document->ForwardSave(request, error))
+    if (m_closed)
+        return;
+    if (!m_document->ForwardSave(request, error))
         qWarning("the office suite's save failed: %s", error.c_str());
+    RenewTitle();
+}
+
+void HvUnoServedDocument::RenewTitle()
+{
+    if (m_window)
+        m_windows.Retitle(m_window, m_document->WindowTitle());
 }
 
 void HvUnoServedDocument::Close()

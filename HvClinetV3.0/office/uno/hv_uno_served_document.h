@@ -42,6 +42,9 @@ public:
     // Carries out a save command the sinks let pass; a failure goes to the log (the suite's
     // command had no one to answer either).
     void Forward(const HvUnoSaveRequest& request);
+    // Publishes the window's title anew after the document was saved under another name, so that
+    // it is found by its new file name.
+    void RenewTitle();
     bool Closed() const { return m_closed; }
     // Closes the document without saving and withdraws its window; throws HvUnoCallError.
     void Close();
