@@ -13,6 +13,7 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -168,6 +169,20 @@ TEST_F(WordServerTest, SaveAsIsTakenTooAndTheNameChosenInItsDialogIsUploaded)
     const std::string title = rig.windows.Windows()[0].title;
     EXPECT_NE(title.find("另存为.doc"), std::string::npos) << title;
     EXPECT_EQ(title.find(std::filesystem::path(opened).filename().string()), std::string::npos) << title;
+}
+
+TEST_F(WordServerTest, SaveOfADocumentOpenedForViewingUploadsNothing)
+{
+    rig.transfers.served[kDocUrl] = FileBytes(MakeDocument("viewed.doc", "only to be read\n", "MS Word 97"));
+    ASSERT_TRUE(app.ViewRemoteWord(kDocUrl));
+    const Reference<frame::XModel> model = ModelOf(app.CurrentDocumentPath());
+    ASSERT_TRUE(model.is());
+    EXPECT_TRUE(Reference<frame::XStorable>(model, uno::UNO_QUERY_THROW)->isReadonly());
+    Reference<text::XTextDocument> text(model, uno::UNO_QUERY_THROW);
+    text->getText()->insertString(text->getText()->getEnd(), " and an edit", false);
+    DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:Save");
+    WaitUntil([] { return false; }, 2000);
+    EXPECT_TRUE(rig.transfers.uploads.empty());
 }
 
 TEST_F(WordServerTest, PictureIsPlacedAtAChineseBookmark)
