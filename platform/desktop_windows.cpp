@@ -14,6 +14,13 @@ void DesktopWindowBoard::Withdraw(std::uint64_t id)
     std::erase_if(m_entries, [id](const Entry& e) { return e.window.id == id; });
 }
 
+void DesktopWindowBoard::Retitle(std::uint64_t id, std::string title)
+{
+    for (Entry& e : m_entries)
+        if (e.window.id == id)
+            e.window.title = std::move(title);
+}
+
 std::vector<DesktopWindow> DesktopWindowBoard::Windows() const
 {
     std::vector<DesktopWindow> windows;

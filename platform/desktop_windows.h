@@ -40,6 +40,8 @@ public:
     // `actions` is borrowed until Withdraw. Returns the window's id (never 0).
     std::uint64_t Publish(std::string title, std::string className, IPublishedWindow& actions);
     void Withdraw(std::uint64_t id);
+    // The window's title changed (a document saved under another name); unknown ids are ignored.
+    void Retitle(std::uint64_t id, std::string title);
 
     std::vector<DesktopWindow> Windows() const override;
     void ShowMaximized(std::uint64_t id) override;

@@ -85,4 +85,12 @@ bool FireDocumentBeforeSave(ConnectionPoint& events, const ComPtr<IDispatch>& do
     return cancel != VARIANT_FALSE;
 }
 
+bool FireDocumentBeforeClose(ConnectionPoint& events, const ComPtr<IDispatch>& document)
+{
+    VariantBool cancel = VARIANT_FALSE;
+    DispParams params{{Variant::BoolRef(&cancel), Variant::Dispatch(document)}};
+    events.Fire(Event::DocumentBeforeClose, params);
+    return cancel != VARIANT_FALSE;
+}
+
 } // namespace Word

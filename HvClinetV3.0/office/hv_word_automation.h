@@ -111,5 +111,8 @@ std::vector<Variant> AddPictureValues(ComPtr<IDispatch> range);
 // Raises DocumentBeforeSave(document, by-ref SaveAsUI, by-ref Cancel) on the sinks of `events`, as
 // a word-processor server does before a save; true when a sink set Cancel.
 bool FireDocumentBeforeSave(ConnectionPoint& events, const ComPtr<IDispatch>& document, bool saveAsUI);
+// Raises DocumentBeforeClose(document, by-ref Cancel) on the sinks of `events`; true when a sink set
+// Cancel.
+bool FireDocumentBeforeClose(ConnectionPoint& events, const ComPtr<IDispatch>& document);
 
 } // namespace Word

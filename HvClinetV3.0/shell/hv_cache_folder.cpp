@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <thread>
 
-std::string CacheFolderPathFor(const ProgramLocation& program)
+std::string CacheFolderPathFor(const ProgramLocation& program, const std::string& name)
 {
     std::string folder = program.folder;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    return folder + "HvCefCache";
+    return folder + name;
 }
 
 void EnsureCacheFolder(const std::string& folder)

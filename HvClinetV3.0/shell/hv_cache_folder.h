@@ -5,8 +5,9 @@
 
 #include "platform/program_location.h"
 
-// The program's folder followed by "HvCefCache".
-std::string CacheFolderPathFor(const ProgramLocation& program);
+// The program's folder followed by `name`: "HvCefCache" for the client; the print agent has one of
+// its own.
+std::string CacheFolderPathFor(const ProgramLocation& program, const std::string& name = "HvCefCache");
 
 // Creates `folder` when it does not exist; failures are left to show later (the browser then runs
 // without a usable cache folder).

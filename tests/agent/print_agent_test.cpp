@@ -132,18 +132,27 @@ TEST_F(PrintAgentTest, FailuresEndWithTheirCodes)
     EXPECT_EQ(boxes.Shown().back().caption, "系统提示");
 }
 
-// The program itself, without a display: no office server is registered on this machine.
+// The program itself, without a display. Its suite is hidden from it in a mount namespace of its
+// own (its binary covered by an empty device), as on a machine where the suite is not installed.
 TEST_F(PrintAgentTest, ProgramExitCodes)
 {
     const std::string program = std::string(std::getenv("HV_BINARY_DIR")) + "/VkOfficeAgent/VkOfficeAgent";
     const std::string log = (folder / "stderr.txt").string();
-    const auto run = [&](const std::string& arguments) {
-        const int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' " + arguments + " 2>'" +
-                                        log + "'").c_str());
+    const std::string withoutSuite = (folder / "without_suite.sh").string();
+    std::ofstream(withoutSuite) << "set -e\n"
+                                   "for program in /usr/lib/libreoffice/program/soffice \"$(command -v soffice)\"; do\n"
+                                   "  binary=\"$(dirname \"$(readlink -f \"$program\")\")/soffice.bin\"\n"
+                                   "  if [ -f \"$binary\" ]; then mount --bind /dev/null \"$binary\"; fi\n"
+                                   "done\n"
+                                   "exec \"$@\"\n";
+    const auto run = [&](const std::string& prefix, const std::string& arguments) {
+        const int status = std::system((prefix + "env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' " + arguments +
+                                        " 2>'" + log + "'")
+                                           .c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
-    EXPECT_EQ(run("-show '" + document + "'"), kVkBadArguments);
-    EXPECT_EQ(run("-print '" + document + "'"), kVkNoOfficeServer);
+    EXPECT_EQ(run("", "-show '" + document + "'"), kVkBadArguments);
+    EXPECT_EQ(run("unshare --mount sh '" + withoutSuite + "' ", "-print '" + document + "'"), kVkNoOfficeServer);
     std::ifstream in(log);
     std::string line;
     std::getline(in, line);

@@ -3,8 +3,11 @@
 // each, in order, and the suite still saves; a presentation is uploaded once the suite wrote it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
@@ -90,6 +93,27 @@ TEST_F(FileServerTest, WorkbookSavesUploadFreshCopiesInOrderAndTheSuiteStillSave
         EXPECT_EQ(upload.path.substr(upload.path.size() - 4), ".xls");
         EXPECT_EQ(DocumentFilter(upload.path), "MS Excel 97");
     }
+}
+
+TEST_F(FileServerTest, WorkbookOpenedForViewingIsReadOnlyAndItsSaveUploadsNothing)
+{
+    rig.transfers.served[kFileUrl] = FileBytes(MakeDocument(
+        "viewed.xls",
+        FlatDocument("spreadsheet", "<office:spreadsheet><table:table table:name=\"Sheet1\"><table:table-row>"
+                                    "<table:table-cell office:value-type=\"string\"><text:p>to read</text:p>"
+                                    "</table:table-cell></table:table-row></table:table></office:spreadsheet>"),
+        "MS Excel 97", "fods"));
+    HvCefClientExcelApp app{rig.Environment()};
+    ASSERT_TRUE(app.ViewRemoteExcel(kFileUrl));
+    const std::string path = rig.transfers.downloads.at(0).path;
+    const Reference<frame::XModel> model = Edited(path);
+    ASSERT_TRUE(model.is());
+    EXPECT_TRUE(Reference<frame::XStorable>(model, uno::UNO_QUERY_THROW)->isReadonly());
+    ASSERT_EQ(rig.windows.Windows().size(), 1u);
+    EXPECT_NE(rig.windows.Windows()[0].title.find(std::filesystem::path(path).filename().string()), std::string::npos);
+    DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:Save");
+    WaitUntil([] { return false; }, 2000);
+    EXPECT_TRUE(rig.transfers.uploads.empty());
 }
 
 TEST_F(FileServerTest, PresentationIsUploadedOnceTheSuiteWroteIt)

@@ -31,7 +31,7 @@ TEST(OfficeProcess, KilledSuiteIsNoticedAndStartedAgainOnTheNextCall)
     ASSERT_TRUE(document);
 
     int ended = 0;
-    SharedOffice().SetEndedHandler([&] { ++ended; });
+    const int handler = SharedOffice().AddEndedHandler([&] { ++ended; });
     const pid_t old = SharedOffice().StartedPid();
     ASSERT_EQ(kill(old, SIGKILL), 0);
     EXPECT_TRUE(WaitUntil([&] { return ended == 1; }, 10000));
@@ -47,14 +47,14 @@ TEST(OfficeProcess, KilledSuiteIsNoticedAndStartedAgainOnTheNextCall)
     EXPECT_NE(SharedOffice().StartedPid(), old);
     EXPECT_EQ(kill(SharedOffice().StartedPid(), 0), 0);
     EXPECT_TRUE(again->Close(error)) << error;
-    SharedOffice().SetEndedHandler(nullptr);
+    SharedOffice().RemoveEndedHandler(handler);
     EXPECT_EQ(ended, 1);
 }
 
 TEST(OfficeProcess, SuiteEndedByItsUserIsNoticedAndStartedAgain)
 {
     int ended = 0;
-    SharedOffice().SetEndedHandler([&] { ++ended; });
+    const int handler = SharedOffice().AddEndedHandler([&] { ++ended; });
     const pid_t old = SharedOffice().StartedPid();
     // As when the user quits the suite from its own window.
     EXPECT_TRUE(OfficeDesktop()->terminate());
@@ -63,7 +63,7 @@ TEST(OfficeProcess, SuiteEndedByItsUserIsNoticedAndStartedAgain)
     EXPECT_TRUE(OfficeDesktop().is());
     EXPECT_NE(SharedOffice().StartedPid(), old);
     EXPECT_NE(SharedOffice().StartedPid(), 0);
-    SharedOffice().SetEndedHandler(nullptr);
+    SharedOffice().RemoveEndedHandler(handler);
     EXPECT_EQ(ended, 1);
 }
 

@@ -1,6 +1,7 @@
 // A document printed by the suite on its default printer arrives at the spooler as a job holding the
 // document's text, handed over by the time the print call returns; so does one a page prints through
-// the client's Word object, and one the print agent prints, both over the suite's "Word.Application".
+// the client's Word object, and one the print agent prints, both over the suite's "Word.Application";
+// and the agent's own program prints the file of its command line with a suite of its own.
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 
+#include <QFile>
 #include <QProcess>
 
 #include "office/hv_cef_client_word_app.h"
@@ -104,4 +106,57 @@ TEST(UnoPrinting, PrintAgentPrintsItsFileThroughTheSuitesWordServer)
                                  "Printed by the agent 1234"));
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(windows.Windows().empty()) << "the printed document was not closed";
+}
+
+namespace {
+
+struct AgentRun {
+    int exitCode = -1;
+    std::string errors; // its standard error
+};
+
+// The print agent's program, copied into the test's folder so that its cache folder (and the
+// profile of its suite) is the test's; with or without the display.
+AgentRun RunAgent(const QStringList& arguments, bool display)
+{
+    const QString program = QString::fromStdString(TestFolder()) + "/VkOfficeAgent";
+    if (!QFile::exists(program))
+        QFile::copy(QString(std::getenv("HV_BINARY_DIR")) + "/VkOfficeAgent/VkOfficeAgent", program);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!display) {
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+    }
+    QProcess agent;
+    agent.setProcessEnvironment(environment);
+    agent.start(program, arguments);
+    AgentRun run;
+    if (agent.waitForFinished(120000) && agent.exitStatus() == QProcess::NormalExit)
+        run.exitCode = agent.exitCode();
+    else
+        agent.kill();
+    run.errors = agent.readAllStandardError().toStdString();
+    return run;
+}
+
+} // namespace
+
+TEST(UnoPrinting, PrintAgentProgramPrintsItsFileWithASuiteOfItsOwn)
+{
+    const std::string path = MakeDocument("agent-program.doc", "Printed by the agent program 2468\n", "MS Word 97");
+    // With a display its suite shows its windows there (the document stays hidden); without, it
+    // runs headless.
+    for (const bool display : {true, false}) {
+        SCOPED_TRACE(display ? "with a display" : "without a display");
+        AgentRun run;
+        EXPECT_TRUE(PrintsOneJobWith([&] { run = RunAgent({"-print", QString::fromStdString(path)}, display); },
+                                     "Printed by the agent program 2468"));
+        EXPECT_EQ(run.exitCode, kVkDone) << run.errors;
+    }
+    // Asked first without a display: the question counts as No and nothing is printed.
+    const std::vector<int> before = JobIds();
+    const AgentRun asked = RunAgent({"-print", "-confirm", QString::fromStdString(path)}, false);
+    EXPECT_EQ(asked.exitCode, kVkDone);
+    EXPECT_NE(asked.errors.find("打印提示: 是否立即打印？\n"), std::string::npos) << asked.errors;
+    EXPECT_EQ(JobIds(), before);
 }

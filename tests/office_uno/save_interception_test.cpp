@@ -32,7 +32,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_document->InterceptSaves([this](const HvUnoSaveRequest& r) { m_requests.push_back(r); }, error))
             << error;
-        ASSERT_TRUE(m_document->WatchSaveDone([this](HvUnoSaveDone done) { m_done.push_back(done); }, error))
+        ASSERT_TRUE(m_document->Watch([this](HvUnoSaveDone done) { m_done.push_back(done); }, nullptr, error))
             << error;
         Reference<text::XTextDocument> text(m_document->Model(), uno::UNO_QUERY_THROW);
         text->getText()->insertString(text->getText()->getEnd(), " and the edit", false);

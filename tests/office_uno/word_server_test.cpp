@@ -5,12 +5,15 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -161,6 +164,25 @@ TEST_F(WordServerTest, SaveAsIsTakenTooAndTheNameChosenInItsDialogIsUploaded)
     EXPECT_EQ(app.CurrentDocumentPath(), chosen);
     EXPECT_NE(DocumentText(chosen).find("saved under a new name"), std::string::npos);
     EXPECT_EQ(FileBytes(opened), before) << "the opened file was saved over";
+    // Its window is found by the new name, no longer by the old.
+    ASSERT_EQ(rig.windows.Windows().size(), 1u);
+    const std::string title = rig.windows.Windows()[0].title;
+    EXPECT_NE(title.find("另存为.doc"), std::string::npos) << title;
+    EXPECT_EQ(title.find(std::filesystem::path(opened).filename().string()), std::string::npos) << title;
+}
+
+TEST_F(WordServerTest, SaveOfADocumentOpenedForViewingUploadsNothing)
+{
+    rig.transfers.served[kDocUrl] = FileBytes(MakeDocument("viewed.doc", "only to be read\n", "MS Word 97"));
+    ASSERT_TRUE(app.ViewRemoteWord(kDocUrl));
+    const Reference<frame::XModel> model = ModelOf(app.CurrentDocumentPath());
+    ASSERT_TRUE(model.is());
+    EXPECT_TRUE(Reference<frame::XStorable>(model, uno::UNO_QUERY_THROW)->isReadonly());
+    Reference<text::XTextDocument> text(model, uno::UNO_QUERY_THROW);
+    text->getText()->insertString(text->getText()->getEnd(), " and an edit", false);
+    DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:Save");
+    WaitUntil([] { return false; }, 2000);
+    EXPECT_TRUE(rig.transfers.uploads.empty());
 }
 
 TEST_F(WordServerTest, PictureIsPlacedAtAChineseBookmark)
@@ -221,7 +243,13 @@ TEST_F(WordServerTest, SuiteKilledWhileADocumentIsOpenIsStartedAgainByTheNextEdi
     ASSERT_TRUE(Edit("before-crash.doc", "before the crash\n", "txt").is());
     const pid_t old = SharedOffice().StartedPid();
     ASSERT_EQ(kill(old, SIGKILL), 0);
-    ASSERT_TRUE(WaitUntil([] { return !SharedOffice().IsConnected(); }, 10000));
+    // The client hears the application quit and lets it go.
+    const auto quits = [&] {
+        const std::vector<std::string> texts = rig.debug.Texts();
+        return std::count(texts.begin(), texts.end(), "Quit\n");
+    };
+    ASSERT_TRUE(WaitUntil([&] { return quits() == 1; }, 10000));
+    EXPECT_FALSE(SharedOffice().IsConnected());
 
     const Reference<frame::XModel> model = Edit("after-crash.doc", "after the crash\n", "txt");
     ASSERT_TRUE(model.is());
@@ -229,4 +257,5 @@ TEST_F(WordServerTest, SuiteKilledWhileADocumentIsOpenIsStartedAgainByTheNextEdi
     DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:Save");
     ASSERT_TRUE(WaitUntil([&] { return rig.transfers.uploads.size() == 1; }, 20000));
     EXPECT_EQ(rig.transfers.uploads[0].path, app.CurrentDocumentPath());
+    EXPECT_EQ(quits(), 1);
 }

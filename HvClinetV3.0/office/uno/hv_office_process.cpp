@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
@@ -42,6 +43,15 @@ std::int64_t NowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// A suite that dies leaves the connection's pipe broken; a write to it must fail as an error of the
+// call, not end this program. Left alone when the program handles the signal itself.
+void IgnoreBrokenPipes()
+{
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        signal(SIGPIPE, SIG_IGN);
 }
 
 } // namespace
@@ -159,6 +169,7 @@ bool HvOfficeProcess::Start(std::string& error)
 
 bool HvOfficeProcess::Connect(std::string& error)
 {
+    IgnoreBrokenPipes();
     try {
         if (!m_localContext.is()) {
             // The suite's own type and service lists, found through its bootstrap files.
@@ -202,10 +213,7 @@ bool HvOfficeProcess::Connect(std::string& error)
 
         m_ended = std::make_shared<std::atomic<bool>>(false);
         m_quiet = std::make_shared<std::atomic<bool>>(false);
-        m_watch = new Watch(m_ended, m_quiet, m_relay.poster(), [this] {
-            if (m_endedHandler)
-                m_endedHandler();
-        });
+        m_watch = new Watch(m_ended, m_quiet, m_relay.poster(), [this] { NotifyEnded(); });
         m_bridge->addEventListener(m_watch.get());
         m_desktop->addTerminateListener(m_watch.get());
         return true;
@@ -213,6 +221,27 @@ bool HvOfficeProcess::Connect(std::string& error)
         error = "cannot connect to the office suite: " + HvCurrentUnoError();
         DropConnection();
         return false;
+    }
+}
+
+int HvOfficeProcess::AddEndedHandler(std::function<void()> handler)
+{
+    const int id = m_nextEndedHandler++;
+    m_endedHandlers.emplace(id, std::move(handler));
+    return id;
+}
+
+void HvOfficeProcess::NotifyEnded()
+{
+    std::vector<int> ids;
+    for (const auto& entry : m_endedHandlers)
+        ids.push_back(entry.first);
+    for (const int id : ids) {
+        const auto found = m_endedHandlers.find(id);
+        if (found == m_endedHandlers.end())
+            continue;
+        const std::function<void()> handler = found->second; // the handler may remove itself
+        handler();
     }
 }
 

@@ -5,12 +5,13 @@
 // already serving the profile) is used but never ended by it; the suite it started is ended with it.
 //
 // Lives on the GUI thread and is owned by the client's assembly (in tests by the test program);
-// everything that drives the suite gets it passed in. The end handler runs queued on that thread.
+// everything that drives the suite gets it passed in. The end handlers run queued on that thread.
 
 #include <sys/types.h>
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -41,8 +42,11 @@ public:
     // The process id of the running suite this object started, or 0.
     pid_t StartedPid() { return ChildRunning() ? m_childPid : 0; }
 
-    // Called (queued, on the GUI thread) when a connected suite ends by other means than Shutdown.
-    void SetEndedHandler(std::function<void()> handler) { m_endedHandler = std::move(handler); }
+    // `handler` is called (queued, on the GUI thread) each time a connected suite ends by other
+    // means than Shutdown, until it is removed with the id returned. A handler may add or remove
+    // handlers; one removed is not called any more.
+    int AddEndedHandler(std::function<void()> handler);
+    void RemoveEndedHandler(int id) { m_endedHandlers.erase(id); }
 
     // Ends the suite this object started (asked first, killed after the grace time) and drops the
     // connection; a suite it did not start is only disconnected.
@@ -55,13 +59,15 @@ private:
     bool Connect(std::string& error);
     bool ConnectedToOwnSuite();
     void EndHandOver();
+    void NotifyEnded();
     void DropConnection();
     void EndOwnSuite();
     bool ChildRunning();
 
     HvOfficeStartOptions m_options;
     HvUnoGuiRelay m_relay;
-    std::function<void()> m_endedHandler;
+    std::map<int, std::function<void()>> m_endedHandlers;
+    int m_nextEndedHandler = 1;
     css::uno::Reference<css::uno::XComponentContext> m_localContext;
     css::uno::Reference<css::uno::XComponentContext> m_remoteContext;
     css::uno::Reference<css::frame::XDesktop2> m_desktop;

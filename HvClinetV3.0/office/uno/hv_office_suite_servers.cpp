@@ -7,7 +7,8 @@
 #include "office/uno/hv_uno_word_server.h"
 
 std::unique_ptr<HvOfficeProcess> HvRegisterOfficeSuite(ProgIdRegistry& registry, DesktopWindowBoard& windows,
-                                                       const std::string& cacheFolder, std::string suiteProgram)
+                                                       const std::string& cacheFolder, std::string suiteProgram,
+                                                       bool headless)
 {
     if (suiteProgram.empty())
         return nullptr;
@@ -16,6 +17,7 @@ std::unique_ptr<HvOfficeProcess> HvRegisterOfficeSuite(ProgIdRegistry& registry,
         .program = std::move(suiteProgram),
         .profileFolder = cacheFolder + "/office-profile",
         .pipeName = HvOfficePipeName(getuid(), getpid()),
+        .headless = headless,
     });
     HvUnoWordServer::Register(registry, *office, windows);
     HvUnoFileServer::Register(registry, *office, windows);

@@ -45,6 +45,7 @@ bool FileUrl(const std::string& path, rtl::OUString& url, std::string& error)
 HvUnoDocument::HvUnoDocument(Reference<frame::XModel> model, Reference<frame::XFrame> frame)
     : m_model(std::move(model)), m_frame(std::move(frame))
 {
+    Path(); // remembered for when the document is gone
 }
 
 HvUnoDocument::~HvUnoDocument() = default;
@@ -76,13 +77,15 @@ std::unique_ptr<HvUnoDocument> HvUnoDocument::Open(const Reference<frame::XDeskt
 
 std::string HvUnoDocument::Path() const
 {
+    // A closed document (or one of an ended suite) still answers with its file: the close is
+    // reported after the suite let it go.
     try {
         rtl::OUString path;
         if (osl::FileBase::getSystemPathFromFileURL(m_model->getURL(), path) == osl::FileBase::E_None)
-            return HvToUtf8(path);
+            m_lastPath = HvToUtf8(path);
     } catch (...) {
     }
-    return {};
+    return m_lastPath;
 }
 
 std::string HvUnoDocument::WindowTitle() const
@@ -119,7 +122,7 @@ bool HvUnoDocument::Raise(std::string& error)
     });
 }
 
-std::optional<HvUnoSaveDoneWatch::OwnSave> HvUnoDocument::OwnSave()
+std::optional<HvUnoDocumentWatch::OwnSave> HvUnoDocument::OwnSave()
 {
     if (!m_watch)
         return std::nullopt;
@@ -206,10 +209,11 @@ bool HvUnoDocument::ForwardSave(const HvUnoSaveRequest& request, std::string& er
     });
 }
 
-bool HvUnoDocument::WatchSaveDone(HvUnoSaveDoneWatch::Handler handler, std::string& error)
+bool HvUnoDocument::Watch(HvUnoDocumentWatch::SavedHandler onSaved, HvUnoDocumentWatch::ClosedHandler onClosed,
+                          std::string& error)
 {
     return Attempt(error, [&] {
         m_watch.reset();
-        m_watch = std::make_unique<HvUnoSaveDoneWatch>(m_model, std::move(handler));
+        m_watch = std::make_unique<HvUnoDocumentWatch>(m_model, std::move(onSaved), std::move(onClosed));
     });
 }

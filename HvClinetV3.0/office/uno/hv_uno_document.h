@@ -34,7 +34,8 @@ public:
 
     const css::uno::Reference<css::frame::XModel>& Model() const { return m_model; }
     const css::uno::Reference<css::frame::XFrame>& Frame() const { return m_frame; }
-    // The document's file as a system path (changes with StoreAs).
+    // The document's file as a system path (changes with StoreAs); once the document is gone, the
+    // last one it had.
     std::string Path() const;
     // The title of the frame's window; it contains the file name. Empty when the frame is gone.
     std::string WindowTitle() const;
@@ -53,7 +54,8 @@ public:
     bool StoreCopy(const std::string& path, std::string& error, const std::string& filter = {});
     // Prints one copy on the suite's default printer and returns when the job is handed over.
     bool Print(std::string& error);
-    // Closes the document without saving (ends interception and watch first).
+    // Closes the document without saving (ends interception and watch first: the client's own
+    // closing is not reported).
     bool Close(std::string& error);
 
     // From now on ".uno:Save"/".uno:SaveAs" on the frame go to `handler` (queued, GUI thread)
@@ -61,17 +63,20 @@ public:
     bool InterceptSaves(HvUnoSaveInterceptor::Handler handler, std::string& error);
     // Carries out an intercepted command as the suite would have.
     bool ForwardSave(const HvUnoSaveRequest& request, std::string& error);
-    // From now on saves that bypass the frame's commands are reported to `handler`.
-    bool WatchSaveDone(HvUnoSaveDoneWatch::Handler handler, std::string& error);
+    // From now on saves that bypass the frame's commands are reported to `onSaved`, and the
+    // document's closing by the user or the suite to `onClosed` (see HvUnoDocumentWatch).
+    bool Watch(HvUnoDocumentWatch::SavedHandler onSaved, HvUnoDocumentWatch::ClosedHandler onClosed,
+               std::string& error);
 
 private:
     HvUnoDocument(css::uno::Reference<css::frame::XModel> model, css::uno::Reference<css::frame::XFrame> frame);
 
-    std::optional<HvUnoSaveDoneWatch::OwnSave> OwnSave();
+    std::optional<HvUnoDocumentWatch::OwnSave> OwnSave();
     css::uno::Sequence<css::beans::PropertyValue> FormatOfDocument() const;
 
     css::uno::Reference<css::frame::XModel> m_model;
     css::uno::Reference<css::frame::XFrame> m_frame;
     std::unique_ptr<HvUnoSaveInterceptor> m_interceptor;
-    std::unique_ptr<HvUnoSaveDoneWatch> m_watch;
+    std::unique_ptr<HvUnoDocumentWatch> m_watch;
+    mutable std::string m_lastPath;
 };

@@ -8,7 +8,7 @@ using namespace css;
 using css::uno::Reference;
 
 // Which save the suite is running and which of the client's own saves are still expected.
-struct HvUnoSaveState {
+struct HvUnoWatchState {
     std::mutex mutex;
     std::set<int> ownPending; // ids of OwnSave guards whose save has not started yet
     int nextId = 1;
@@ -16,7 +16,7 @@ struct HvUnoSaveState {
     bool currentIsOwn = false;
 };
 
-HvUnoSaveDoneWatch::OwnSave::~OwnSave()
+HvUnoDocumentWatch::OwnSave::~OwnSave()
 {
     if (!m_state)
         return;
@@ -24,10 +24,12 @@ HvUnoSaveDoneWatch::OwnSave::~OwnSave()
     m_state->ownPending.erase(m_id);
 }
 
-class HvUnoSaveDoneWatch::Listener : public cppu::WeakImplHelper1<document::XDocumentEventListener> {
+class HvUnoDocumentWatch::Listener : public cppu::WeakImplHelper1<document::XDocumentEventListener> {
 public:
-    Listener(std::shared_ptr<HvUnoSaveState> state, HvUnoGuiRelay::Poster poster, Handler handler)
-        : m_state(std::move(state)), m_poster(std::move(poster)), m_handler(std::move(handler))
+    Listener(std::shared_ptr<HvUnoWatchState> state, HvUnoGuiRelay::Poster poster, SavedHandler onSaved,
+             ClosedHandler onClosed)
+        : m_state(std::move(state)), m_poster(std::move(poster)), m_onSaved(std::move(onSaved)),
+          m_onClosed(std::move(onClosed))
     {
     }
 
@@ -44,32 +46,36 @@ public:
             // A done event without a started save repeats one already seen.
             const bool report = m_state->inSave && !m_state->currentIsOwn;
             m_state->inSave = false;
-            if (report) {
+            if (report && m_onSaved) {
                 const HvUnoSaveDone kind = name == "OnSaveDone" ? HvUnoSaveDone::Save : HvUnoSaveDone::SaveAs;
-                m_poster.Post([handler = m_handler, kind] { handler(kind); });
+                m_poster.Post([handler = m_onSaved, kind] { handler(kind); });
             }
         } else if (name == "OnSaveFailed" || name == "OnSaveAsFailed") {
             m_state->inSave = false;
+        } else if (name == "OnUnload" && m_onClosed) {
+            m_poster.Post(m_onClosed);
         }
     }
 
     void SAL_CALL disposing(const lang::EventObject&) override {}
 
 private:
-    std::shared_ptr<HvUnoSaveState> m_state;
+    std::shared_ptr<HvUnoWatchState> m_state;
     HvUnoGuiRelay::Poster m_poster;
-    Handler m_handler;
+    SavedHandler m_onSaved;
+    ClosedHandler m_onClosed;
 };
 
-HvUnoSaveDoneWatch::HvUnoSaveDoneWatch(const Reference<frame::XModel>& model, Handler handler)
-    : m_state(std::make_shared<HvUnoSaveState>()), m_model(model),
-      m_listener(new Listener(m_state, m_relay.poster(), std::move(handler)))
+HvUnoDocumentWatch::HvUnoDocumentWatch(const Reference<frame::XModel>& model, SavedHandler onSaved,
+                                       ClosedHandler onClosed)
+    : m_state(std::make_shared<HvUnoWatchState>()), m_model(model),
+      m_listener(new Listener(m_state, m_relay.poster(), std::move(onSaved), std::move(onClosed)))
 {
     Reference<document::XDocumentEventBroadcaster> broadcaster(model, uno::UNO_QUERY_THROW);
     broadcaster->addDocumentEventListener(m_listener.get());
 }
 
-HvUnoSaveDoneWatch::~HvUnoSaveDoneWatch()
+HvUnoDocumentWatch::~HvUnoDocumentWatch()
 {
     try {
         Reference<document::XDocumentEventBroadcaster> broadcaster(m_model, uno::UNO_QUERY);
@@ -80,7 +86,7 @@ HvUnoSaveDoneWatch::~HvUnoSaveDoneWatch()
     }
 }
 
-HvUnoSaveDoneWatch::OwnSave HvUnoSaveDoneWatch::ExpectOwnSave()
+HvUnoDocumentWatch::OwnSave HvUnoDocumentWatch::ExpectOwnSave()
 {
     std::lock_guard lock(m_state->mutex);
     const int id = m_state->nextId++;

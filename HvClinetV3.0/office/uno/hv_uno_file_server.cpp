@@ -1,5 +1,7 @@
 #include "office/uno/hv_uno_file_server.h"
 
+#include <utility>
+
 #include "office/hv_office_automation.h"
 #include "office/hv_office_text.h"
 
@@ -87,11 +89,12 @@ void HvUnoFileServer::Register(ProgIdRegistry& registry, HvOfficeProcess& office
 
 HvUnoFileServer::HvUnoFileServer(Kind kind, HvOfficeProcess& office, DesktopWindowBoard& windows)
     : m_kind(kind), m_office(office), m_windows(windows),
-      m_events(MakeCom<ConnectionPoint>(kind == Kind::Spreadsheet ? Excel::kAppEvents : PowerPoint::kEApplication))
+      m_events(MakeCom<ConnectionPoint>(kind == Kind::Spreadsheet ? Excel::kAppEvents : PowerPoint::kEApplication)),
+      m_endedHandler(office.AddEndedHandler([this] { OnSuiteEnded(); }))
 {
 }
 
-HvUnoFileServer::~HvUnoFileServer() = default;
+HvUnoFileServer::~HvUnoFileServer() { m_office.RemoveEndedHandler(m_endedHandler); }
 
 void* HvUnoFileServer::FindInterface(const Guid& iid)
 {
@@ -147,7 +150,8 @@ ComPtr<IDispatch> HvUnoFileServer::Open(const std::string& path, bool readOnly)
     HvUnoServedDocument::CommandHandler onCommand;
     if (m_kind == Kind::Spreadsheet)
         onCommand = [this](const auto& held, const HvUnoSaveRequest& request) { OnSaveCommand(held, request); };
-    document->Listen(std::move(onCommand), [this](const auto& held) { OnSaved(held); });
+    document->Listen(std::move(onCommand), [this](const auto& held) { OnSaved(held); },
+                     [this](const auto& held) { RaiseClose(held); });
     if (m_maximized) {
         std::string error;
         HvUnoCheck(document->Uno().SetMaximized(true, error), error);
@@ -174,6 +178,34 @@ void HvUnoFileServer::OnSaved(const HvUnoServedDocument::Pointer& document)
     const ComPtr<IDispatch> object = MakeCom<FileObject>(*this, document);
     DispParams params{{Variant::Dispatch(object)}};
     m_events->Fire(PowerPoint::Event::PresentationSave, params);
+}
+
+void HvUnoFileServer::OnSuiteEnded()
+{
+    // The files went with the suite; the application has no quit event of its own to say so.
+    const ComPtr<HvUnoFileServer> keep(this);
+    const std::vector<HvUnoServedDocument::Pointer> documents = std::exchange(m_documents, {});
+    for (const auto& document : documents) {
+        if (document->Closed())
+            continue;
+        document->Gone();
+        RaiseClose(document);
+    }
+}
+
+void HvUnoFileServer::RaiseClose(const HvUnoServedDocument::Pointer& document)
+{
+    // The suite has closed it already: a Cancel left by the sinks cannot keep it open.
+    const ComPtr<HvUnoFileServer> keep(this);
+    const ComPtr<IDispatch> object = MakeCom<FileObject>(*this, document);
+    if (m_kind == Kind::Spreadsheet) {
+        VariantBool cancel = VARIANT_FALSE;
+        DispParams params{{Variant::BoolRef(&cancel), Variant::Dispatch(object)}};
+        m_events->Fire(Excel::Event::WorkbookBeforeClose, params);
+    } else {
+        DispParams params{{Variant::Dispatch(object)}};
+        m_events->Fire(PowerPoint::Event::PresentationClose, params);
+    }
 }
 
 bool HvUnoFileServer::RaiseBeforeSave(const HvUnoServedDocument::Pointer& document, bool saveAsUI)

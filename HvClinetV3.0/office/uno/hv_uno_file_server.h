@@ -8,6 +8,10 @@
 //                 WorkbookBeforeSave (SaveAsUI, by-reference Cancel); the suite saves afterwards
 //                 unless Cancel was set. A save past the commands is announced afterwards the same way.
 //   presentation  PresentationSave once the suite has written the file, however it was saved.
+//   both          a file closed by the user or the suite, and every open file when the suite ends
+//                 (ended by the user, crashed, killed), raises WorkbookBeforeClose (by-reference
+//                 Cancel) or PresentationClose once it is closed: the suite does not wait for the
+//                 sinks, so a Cancel they set keeps nothing open.
 //
 // GUI thread; shared by reference count (each creation through the registry makes a new one). The
 // office process and the window board are borrowed and outlive every server.
@@ -48,6 +52,8 @@ private:
     void OnSaved(const HvUnoServedDocument::Pointer& document);
     // Raises WorkbookBeforeSave; the Cancel the sinks left.
     bool RaiseBeforeSave(const HvUnoServedDocument::Pointer& document, bool saveAsUI);
+    void OnSuiteEnded();
+    void RaiseClose(const HvUnoServedDocument::Pointer& document);
 
     Kind m_kind;
     HvOfficeProcess& m_office;
@@ -56,4 +62,5 @@ private:
     std::vector<HvUnoServedDocument::Pointer> m_documents;
     bool m_visible = false;
     bool m_maximized = false;
+    int m_endedHandler;
 };

@@ -34,7 +34,7 @@ HvUnoServedDocument::HvUnoServedDocument(std::unique_ptr<HvUnoDocument> document
 
 HvUnoServedDocument::~HvUnoServedDocument() { Withdraw(); }
 
-void HvUnoServedDocument::Listen(CommandHandler onCommand, SavedHandler onSaved)
+void HvUnoServedDocument::Listen(CommandHandler onCommand, SavedHandler onSaved, ClosedHandler onClosed)
 {
     const std::weak_ptr<HvUnoServedDocument> weak = weak_from_this();
     std::string error;
@@ -47,10 +47,17 @@ void HvUnoServedDocument::Listen(CommandHandler onCommand, SavedHandler onSaved)
                        error),
                    error);
     }
-    HvUnoCheck(m_document->WatchSaveDone(
+    HvUnoCheck(m_document->Watch(
                    [weak, onSaved](HvUnoSaveDone) {
                        if (const Pointer held = weak.lock())
                            onSaved(held);
+                   },
+                   [weak, onClosed] {
+                       const Pointer held = weak.lock();
+                       if (!held || held->Closed())
+                           return;
+                       held->Gone();
+                       onClosed(held);
                    },
                    error),
                error);
@@ -59,16 +66,30 @@ void HvUnoServedDocument::Listen(CommandHandler onCommand, SavedHandler onSaved)
 void HvUnoServedDocument::Forward(const HvUnoSaveRequest& request)
 {
     std::string error;
-    if (!m_closed && !m_document->ForwardSave(request, error))
+    if (m_closed)
+        return;
+    if (!m_document->ForwardSave(request, error))
         qWarning("the office suite's save failed: %s", error.c_str());
+    RenewTitle();
+}
+
+void HvUnoServedDocument::RenewTitle()
+{
+    if (m_window)
+        m_windows.Retitle(m_window, m_document->WindowTitle());
 }
 
 void HvUnoServedDocument::Close()
 {
-    Withdraw();
-    m_closed = true;
+    Gone();
     std::string error;
     HvUnoCheck(m_document->Close(error), error);
+}
+
+void HvUnoServedDocument::Gone()
+{
+    Withdraw();
+    m_closed = true;
 }
 
 void HvUnoServedDocument::Withdraw()

@@ -1,7 +1,7 @@
 #pragma once
 // A document opened by one of the Office servers over the suite: published as a desktop window
-// (raised through the suite), its frame's save commands and its bypassing saves reported to the
-// server that opened it.
+// (raised through the suite), its frame's save commands, its bypassing saves and its closing by the
+// user or the suite reported to the server that opened it.
 //
 // GUI thread; shared by the server that opened it and the automation objects that reach it. The
 // window board is borrowed and outlives it.
@@ -20,6 +20,7 @@ public:
     using Pointer = std::shared_ptr<HvUnoServedDocument>;
     using CommandHandler = std::function<void(const Pointer&, const HvUnoSaveRequest&)>;
     using SavedHandler = std::function<void(const Pointer&)>;
+    using ClosedHandler = std::function<void(const Pointer&)>;
 
     // Opens `path` in the suite and publishes its window with the class `windowClass`; throws
     // HvUnoCallError when the suite cannot be reached or cannot open it.
@@ -29,9 +30,10 @@ public:
     HvUnoServedDocument(const HvUnoServedDocument&) = delete;
     HvUnoServedDocument& operator=(const HvUnoServedDocument&) = delete;
 
-    // From now on the frame's save commands go to `onCommand` (none: they stay with the suite) and
-    // saves past them to `onSaved`; both run queued, and only while this document lives.
-    void Listen(CommandHandler onCommand, SavedHandler onSaved);
+    // From now on the frame's save commands go to `onCommand` (none: they stay with the suite),
+    // saves past them to `onSaved`, and its closing by the user or the suite to `onClosed` (the
+    // document is Closed by then); all run queued, and only while this document lives.
+    void Listen(CommandHandler onCommand, SavedHandler onSaved, ClosedHandler onClosed);
 
     // Whether the suite can be reached (a server is created only then); says why not on the log.
     static bool SuiteReachable(HvOfficeProcess& office);
@@ -40,9 +42,15 @@ public:
     // Carries out a save command the sinks let pass; a failure goes to the log (the suite's
     // command had no one to answer either).
     void Forward(const HvUnoSaveRequest& request);
+    // Publishes the window's title anew after the document was saved under another name, so that
+    // it is found by its new file name.
+    void RenewTitle();
     bool Closed() const { return m_closed; }
     // Closes the document without saving and withdraws its window; throws HvUnoCallError.
     void Close();
+    // Takes the document as closed without a call into the suite (it was closed there, or the
+    // suite ended) and withdraws its window.
+    void Gone();
 
     // The Save As command being decided by the sinks (the Save As dialog carries it out).
     std::optional<HvUnoSaveRequest> pendingSaveAs;

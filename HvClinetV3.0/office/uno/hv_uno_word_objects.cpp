@@ -46,6 +46,7 @@ private:
             if (!HvArgumentsAre(params, Word::SaveAsValues(path)))
                 return DISP_E_TYPEMISMATCH;
             HvUnoCheck(m_document->Uno().StoreAs(ToUtf8(path), error), error);
+            m_document->RenewTitle();
             return S_OK;
         }
         case Word::Document::PrintOut:
@@ -103,6 +104,7 @@ private:
         const std::string before = document->Uno().Path();
         std::string error;
         HvUnoCheck(document->Uno().ForwardSave(*document->pendingSaveAs, error), error);
+        document->RenewTitle();
         const bool saved = document->Uno().Path() != before ||
                            !Reference<util::XModifiable>(document->Uno().Model(), uno::UNO_QUERY_THROW)->isModified();
         result = Variant::I4(saved ? -1 : 0);

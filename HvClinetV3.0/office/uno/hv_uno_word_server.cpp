@@ -13,11 +13,12 @@ void HvUnoWordServer::Register(ProgIdRegistry& registry, HvOfficeProcess& office
 }
 
 HvUnoWordServer::HvUnoWordServer(HvOfficeProcess& office, DesktopWindowBoard& windows)
-    : m_office(office), m_windows(windows), m_events(MakeCom<ConnectionPoint>(Word::kApplicationEvents2))
+    : m_office(office), m_windows(windows), m_events(MakeCom<ConnectionPoint>(Word::kApplicationEvents2)),
+      m_endedHandler(office.AddEndedHandler([this] { OnSuiteEnded(); }))
 {
 }
 
-HvUnoWordServer::~HvUnoWordServer() = default;
+HvUnoWordServer::~HvUnoWordServer() { m_office.RemoveEndedHandler(m_endedHandler); }
 
 void* HvUnoWordServer::FindInterface(const Guid& iid)
 {
@@ -80,7 +81,7 @@ std::shared_ptr<HvUnoServedDocument> HvUnoWordServer::Open(const std::string& pa
     // The documents are owned here (and by objects that hold this server), so the server outlives
     // their handlers.
     document->Listen([this](const auto& held, const HvUnoSaveRequest& request) { OnSaveCommand(held, request); },
-                     [this](const auto& held) { OnSaveDone(held); });
+                     [this](const auto& held) { OnSaveDone(held); }, [this](const auto& held) { OnClosed(held); });
     m_documents.push_back(document);
     return document;
 }
@@ -118,6 +119,29 @@ void HvUnoWordServer::OnSaveDone(const std::shared_ptr<HvUnoServedDocument>& doc
     RaiseBeforeSave(document, false);
 }
 
+void HvUnoWordServer::OnClosed(const std::shared_ptr<HvUnoServedDocument>& document)
+{
+    // The suite has closed it already: a Cancel left by the sinks cannot keep it open.
+    const ComPtr<HvUnoWordServer> keep(this);
+    Word::FireDocumentBeforeClose(*m_events, DocumentObject(document));
+}
+
+void HvUnoWordServer::OnSuiteEnded()
+{
+    // Its documents went with it; the next call starts the suite again.
+    const ComPtr<HvUnoWordServer> keep(this);
+    for (const auto& document : m_documents)
+        document->Gone();
+    m_documents.clear();
+    RaiseQuit();
+}
+
+void HvUnoWordServer::RaiseQuit()
+{
+    DispParams none;
+    m_events->Fire(Word::Event::Quit, none);
+}
+
 bool HvUnoWordServer::RaiseBeforeSave(const std::shared_ptr<HvUnoServedDocument>& document, bool saveAsUI)
 {
     return Word::FireDocumentBeforeSave(*m_events, DocumentObject(document), saveAsUI);
@@ -137,4 +161,5 @@ void HvUnoWordServer::Quit()
     }
     m_documents.clear();
     HvUnoCheck(failures.empty(), failures);
+    RaiseQuit();
 }

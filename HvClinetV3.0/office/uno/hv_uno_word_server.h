@@ -6,6 +6,10 @@
 // its frame's save commands taken: a save raises DocumentBeforeSave (Cancel and SaveAsUI by
 // reference) on the GUI thread, and the suite's own save is carried out only when Cancel stays 0.
 // A save that bypassed the commands (the prompt on close) is announced afterwards the same way.
+// A document closed by the user or the suite raises DocumentBeforeClose (by-reference Cancel) once
+// it is closed: the suite does not wait for the sinks, so a Cancel they set keeps nothing open.
+// The application's Quit is raised when the client quits it and when the suite ends (ended by the
+// user, crashed, killed); the next call then starts the suite again.
 //
 // GUI thread; shared by reference count (each creation through the registry makes a new one). The
 // office process and the window board are borrowed and outlive every server.
@@ -46,6 +50,9 @@ private:
 
     void OnSaveCommand(const std::shared_ptr<HvUnoServedDocument>& document, const HvUnoSaveRequest& request);
     void OnSaveDone(const std::shared_ptr<HvUnoServedDocument>& document);
+    void OnClosed(const std::shared_ptr<HvUnoServedDocument>& document);
+    void OnSuiteEnded();
+    void RaiseQuit();
     // Raises DocumentBeforeSave; the Cancel the sinks left.
     bool RaiseBeforeSave(const std::shared_ptr<HvUnoServedDocument>& document, bool saveAsUI);
     void Quit();
@@ -55,4 +62,5 @@ private:
     ComPtr<ConnectionPoint> m_events;
     std::vector<std::shared_ptr<HvUnoServedDocument>> m_documents;
     bool m_visible = false;
+    int m_endedHandler;
 };

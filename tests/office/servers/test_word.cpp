@@ -425,11 +425,7 @@ bool TestWordApp::UserSave(int index, bool saveAsUI)
 bool TestWordApp::UserClose(int index)
 {
     const StatePtr document = m_documents.at(index);
-    VariantBool cancel = VARIANT_FALSE;
-    const ComPtr<IDispatch> object = DocumentObject(document);
-    DispParams params{{Variant::BoolRef(&cancel), Variant::Dispatch(object)}};
-    m_events->Fire(Word::Event::DocumentBeforeClose, params);
-    if (cancel != VARIANT_FALSE)
+    if (Word::FireDocumentBeforeClose(*m_events, DocumentObject(document)))
         return false;
     CloseDocument(*document);
     return true;
