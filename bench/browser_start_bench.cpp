@@ -227,7 +227,7 @@ BENCHMARK(BM_ProgramStart)->UseManualTime()->Iterations(11)->Unit(benchmark::kMi
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--plain") == 0)
-        return RunPlain(argc, argv, QUrl(argv[2]));
+        return RunPlain(argc, argv, QUrl(QString::fromUtf8(argv[2])));
 
     // As the run command starts the client: no GPU, no sandbox when running as root. Both sides
     // inherit it.

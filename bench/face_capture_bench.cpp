@@ -151,11 +151,11 @@ void BM_AcceptToReturn(benchmark::State& state)
         QObject::connect(&poll, &QTimer::timeout, [&] {
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* dialog = dynamic_cast<CDlgVideoCapture*>(widget); dialog && dialog->isVisible()) {
-                    if (dialog->findChild<QLabel*>("facePreview")->pixmap().isNull())
+                    if (dialog->findChild<QLabel*>(QStringLiteral("facePreview"))->pixmap().isNull())
                         return;
                     poll.stop();
                     pressed = Clock::now();
-                    dialog->findChild<QPushButton*>("accept")->click();
+                    dialog->findChild<QPushButton*>(QStringLiteral("accept"))->click();
                 }
         });
         poll.start(5);

@@ -59,7 +59,8 @@ HvOfficeStartOptions Options(const std::string& profile, const std::string& pipe
 bool WindowShown()
 {
     QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--name", QString::fromStdString(g_windowName)});
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QString::fromStdString(g_windowName)});
     search.waitForFinished(5000);
     return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
 }
@@ -243,7 +244,7 @@ void BM_DirectTitleCall(benchmark::State& state)
 // Text lines enough for 50 pages of the default page style, converted to .doc by the suite.
 bool MakeDocument()
 {
-    const std::string text = g_folder.filePath("pages.txt").toStdString();
+    const std::string text = g_folder.filePath(QStringLiteral("pages.txt")).toStdString();
     {
         std::ofstream out(text);
         for (int line = 1; line <= 50 * 48; ++line)
@@ -254,7 +255,7 @@ bool MakeDocument()
     HvOfficeProcess suite(options);
     std::string error;
     auto document = HvUnoDocument::Open(suite.Desktop(error), text, {true, true}, error);
-    g_document = g_folder.filePath("pkmBENCH.doc").toStdString();
+    g_document = g_folder.filePath(QStringLiteral("pkmBENCH.doc")).toStdString();
     g_windowName = "pkmBENCH";
     const bool ok = document && document->StoreCopy(g_document, error, "MS Word 97") && document->Close(error);
     if (!ok)

@@ -21,7 +21,7 @@ PageBench::Switches::Switches()
 
 PageBench::PageBench(int& argc, char** argv)
     : m_application(argc, argv),
-      m_profile(m_app.InitializeBrowser(m_folder.filePath("HvCefCache"))),
+      m_profile(m_app.InitializeBrowser(m_folder.filePath(QStringLiteral("HvCefCache")))),
       m_started(m_standin.Start(0))
 {
 }

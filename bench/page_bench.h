@@ -7,6 +7,7 @@
 // GUI thread. Made first thing in main, which owns it; main calls App().ShutdownBrowser() while the
 // bridge's services it made afterwards still live.
 
+#include <QAnyStringView>
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ public:
     std::string Origin() const { return m_standin.Origin(); }
     QString Folder() const { return m_folder.path(); }
     // `name` in the temporary folder.
-    QString FilePath(const QString& name) const { return m_folder.filePath(name); }
+    QString FilePath(QAnyStringView name) const { return m_folder.filePath(name.toString()); }
 
     // Opens the stand-in's `path` in a client window showing its boxes on `boxes` and, once the page has
     // loaded, runs `run` with it while the window is shown; false when the page did not load.

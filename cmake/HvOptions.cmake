@@ -1,11 +1,13 @@
-# One interface target carries the language level, warnings and sanitizer flags for every target.
+# One interface target carries the language level, warnings and sanitizer flags for every target, and the Qt
+# settings that make every text from 8-bit data and every URL from a text an explicit conversion.
 option(HV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(HV_BUILD_BENCH "Build the benchmarks in bench/" ON)
 
 add_library(hv_options INTERFACE)
 target_compile_features(hv_options INTERFACE cxx_std_20)
 target_compile_options(hv_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
-target_compile_definitions(hv_options INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+target_compile_definitions(hv_options INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_CAST_FROM_ASCII
+                                                   QT_NO_URL_CAST_FROM_STRING)
 if(HV_SANITIZE)
   target_compile_options(hv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                -fno-sanitize-recover=undefined)

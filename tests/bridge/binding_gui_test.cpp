@@ -17,10 +17,10 @@ TEST_F(BridgeGui, EveryFrameHasTheValuesAndAllFunctions)
     const QString namesJson = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson());
     for (const QString& frame : kFrames) {
         SCOPED_TRACE(frame.toStdString());
-        EXPECT_EQ(EvalIn(page, frame, "clientApplicationName").toString(), "VIRERO-PKM");
+        EXPECT_EQ(EvalIn(page, frame, "clientApplicationName").toString(), QStringLiteral("VIRERO-PKM"));
         EXPECT_EQ(EvalIn(page, frame, "typeof clientApplicationVersion + clientApplicationVersion").toString(),
-                  "string6.4");
-        EXPECT_EQ(EvalIn(page, frame, "clientApplicationTitle").toString(), "Kestrova");
+                  QStringLiteral("string6.4"));
+        EXPECT_EQ(EvalIn(page, frame, "clientApplicationTitle").toString(), QStringLiteral("Kestrova"));
         // Every function, under its own name, writable, enumerable and deletable, like the values.
         const QString check = QStringLiteral(R"((function (names) {
             const bad = [];
@@ -35,15 +35,15 @@ TEST_F(BridgeGui, EveryFrameHasTheValuesAndAllFunctions)
             return bad.join(',');
         })(%1))")
                                   .arg(namesJson);
-        EXPECT_EQ(EvalIn(page, frame, check).toString(), "");
+        EXPECT_EQ(EvalIn(page, frame, check).toString(), QString());
     }
     EXPECT_EQ(names.size(), 35);
 }
 
 TEST_F(BridgeGui, PrintReplacesTheBrowsersPrintAndShowsTheNotice)
 {
-    EXPECT_EQ(CallIn(page, "", "window.print()"), "undefined");
-    EXPECT_EQ(CallIn(page, "cross", "print(1, 2)"), "undefined");
+    EXPECT_EQ(CallIn(page, "", "window.print()"), QStringLiteral("undefined"));
+    EXPECT_EQ(CallIn(page, "cross", "print(1, 2)"), QStringLiteral("undefined"));
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[0].text, "抱歉，客户端暂不支持打印！");
     EXPECT_EQ(boxes.Shown()[0].caption, "提示");
@@ -53,27 +53,31 @@ TEST_F(BridgeGui, PrintReplacesTheBrowsersPrintAndShowsTheNotice)
 TEST_F(BridgeGui, AChangedOrDeletedBindingStaysInItsOwnContext)
 {
     EvalIn(page, "cross", "delete window.clientApplicationName; window.nativeAjax = 5; 0");
-    EXPECT_EQ(EvalIn(page, "cross", "typeof clientApplicationName + typeof nativeAjax").toString(), "undefinednumber");
-    EXPECT_EQ(EvalIn(page, "", "typeof clientApplicationName + typeof nativeAjax").toString(), "stringfunction");
+    EXPECT_EQ(EvalIn(page, "cross", "typeof clientApplicationName + typeof nativeAjax").toString(),
+              QStringLiteral("undefinednumber"));
+    EXPECT_EQ(EvalIn(page, "", "typeof clientApplicationName + typeof nativeAjax").toString(),
+              QStringLiteral("stringfunction"));
     // The frame's next document gets a fresh binding.
     EvalIn(page, "cross", "location.reload(); 0");
     ASSERT_TRUE(WaitFor("loads.cross === 2"));
-    EXPECT_EQ(EvalIn(page, "cross", "typeof clientApplicationName + typeof nativeAjax").toString(), "stringfunction");
+    EXPECT_EQ(EvalIn(page, "cross", "typeof clientApplicationName + typeof nativeAjax").toString(),
+              QStringLiteral("stringfunction"));
 }
 
 TEST_F(BridgeGui, CallsCarryTheirArgumentsAndResultsFromEveryTrustedFrame)
 {
     const std::string origin = server.Origin();
     const std::string cross = "http://localhost:" + std::to_string(server.Port()) + "/bridge/frame.html?cross";
-    EXPECT_EQ(CallIn(page, "", "getCommandLineArguments()"), "string:/NewInstance:http://127.0.0.1/x");
-    EXPECT_EQ(CallIn(page, "cross", "getCommandLineArguments('ignored')"), "string:/NewInstance:http://127.0.0.1/x");
-    EXPECT_EQ(CallIn(page, "same", "printRemoteWord('u', false)"), "undefined");
-    EXPECT_EQ(CallIn(page, "cross", "printTemplate(3, 4.0, '{\"a\":[]}', '标题')"), "undefined");
-    EXPECT_EQ(CallIn(page, "cross", "openUrlWithIE('t', '../doc.html?x=1')"), "undefined");
-    EXPECT_EQ(CallIn(page, "cross", "setStorageValue('k', '值\\u0000v')"), "string:answer");
-    EXPECT_EQ(CallIn(page, "", "appendTextToEnd('a\"b\\\\c\\n</script>')"), "undefined");
+    EXPECT_EQ(CallIn(page, "", "getCommandLineArguments()"), QStringLiteral("string:/NewInstance:http://127.0.0.1/x"));
+    EXPECT_EQ(CallIn(page, "cross", "getCommandLineArguments('ignored')"),
+              QStringLiteral("string:/NewInstance:http://127.0.0.1/x"));
+    EXPECT_EQ(CallIn(page, "same", "printRemoteWord('u', false)"), QStringLiteral("undefined"));
+    EXPECT_EQ(CallIn(page, "cross", "printTemplate(3, 4.0, '{\"a\":[]}', '标题')"), QStringLiteral("undefined"));
+    EXPECT_EQ(CallIn(page, "cross", "openUrlWithIE('t', '../doc.html?x=1')"), QStringLiteral("undefined"));
+    EXPECT_EQ(CallIn(page, "cross", "setStorageValue('k', '值\\u0000v')"), QStringLiteral("string:answer"));
+    EXPECT_EQ(CallIn(page, "", "appendTextToEnd('a\"b\\\\c\\n</script>')"), QStringLiteral("undefined"));
     services.answer.reset();
-    EXPECT_EQ(CallIn(page, "cross", "callNativeService('{}')"), "undefined");
+    EXPECT_EQ(CallIn(page, "cross", "callNativeService('{}')"), QStringLiteral("undefined"));
     EXPECT_EQ(services.calls,
               (std::vector<std::string>{
                   "PrintRemoteWord(u,false,true,true)",
@@ -88,31 +92,37 @@ TEST_F(BridgeGui, CallsCarryTheirArgumentsAndResultsFromEveryTrustedFrame)
 // Each function called with a count its condition refuses, and names that are not functions.
 TEST_F(BridgeGui, WrongCountsAndUnknownNamesGiveUndefinedWithoutEffectOrException)
 {
-    const std::vector<std::pair<QString, QString>> calls = {
-        {"viewRemoteWord", "1, 2"},        {"editRemoteWord", "1"},          {"setBookmarkText", "1, 2, 3"},
-        {"liveUpdate", ""},                {"callNativeService", ""},        {"nativeAjax", ""},
-        {"printEms", "'a', 'b'"},          {"openUrlWithIE", "'t'"},        {"setBookmarkImage", "1"},
-        {"viewRemoteExcel", ""},           {"editRemoteExcel", "1, 2, 3"},  {"viewRemotePpt", "1, 2"},
-        {"editRemotePpt", "1"},            {"appendTextToEnd", ""},         {"appendHtmlToEnd", "1, 2"},
-        {"getMd5FromString", ""},          {"uploadLargeFile", "1, 2"},     {"openBrowserInstance", "'a', 'b'"},
-        {"selectLocalFiles", ""},          {"printTemplate", "'a', 'b'"},   {"printRemoteWord", "'u'"},
-        {"setStorageValue", "'k'"},        {"getStorageValue", "'k', 'v'"}, {"reloadIframe", ""},
+    const std::vector<std::pair<const char*, const char*>> calls = {
+        {"viewRemoteWord", "1, 2"}, {"editRemoteWord", "1"},         {"setBookmarkText", "1, 2, 3"},
+        {"liveUpdate", ""},         {"callNativeService", ""},       {"nativeAjax", ""},
+        {"printEms", "'a', 'b'"},   {"openUrlWithIE", "'t'"},        {"setBookmarkImage", "1"},
+        {"viewRemoteExcel", ""},    {"editRemoteExcel", "1, 2, 3"},  {"viewRemotePpt", "1, 2"},
+        {"editRemotePpt", "1"},     {"appendTextToEnd", ""},         {"appendHtmlToEnd", "1, 2"},
+        {"getMd5FromString", ""},   {"uploadLargeFile", "1, 2"},     {"openBrowserInstance", "'a', 'b'"},
+        {"selectLocalFiles", ""},   {"printTemplate", "'a', 'b'"},   {"printRemoteWord", "'u'"},
+        {"setStorageValue", "'k'"}, {"getStorageValue", "'k', 'v'"}, {"reloadIframe", ""},
     };
     for (const QString& frame : {QString(), QStringLiteral("cross")}) {
-        for (const auto& [name, arguments] : calls) {
-            SCOPED_TRACE(QString(name + "(" + arguments + ") in " + frame).toStdString());
-            EXPECT_EQ(CallIn(page, frame, name + "(" + arguments + ")"), "undefined");
+        for (const auto& [nameText, argumentsText] : calls) {
+            const QString name = QString::fromUtf8(nameText);
+            const QString arguments = QString::fromUtf8(argumentsText);
+            SCOPED_TRACE(
+                QString(name + QStringLiteral("(") + arguments + QStringLiteral(") in ") + frame).toStdString());
+            EXPECT_EQ(CallIn(page, frame, name + QStringLiteral("(") + arguments + QStringLiteral(")")),
+                      QStringLiteral("undefined"));
         }
         // A page can send a call of any name straight through prompt(); unknown names do nothing.
-        const QString forged = QStringLiteral("prompt(%1, %2)").arg(
-            JsLiteral(kHvBridgePromptMarker), JsLiteral(R"({"n":"deleteEverything","u":"x","a":[]})"));
-        EXPECT_EQ(CallIn(page, frame, forged), "string:{}");
+        const QString forged = QStringLiteral("prompt(%1, %2)")
+                                   .arg(JsLiteral(QString::fromLatin1(kHvBridgePromptMarker)),
+                                        JsLiteral(QStringLiteral(R"({"n":"deleteEverything","u":"x","a":[]})")));
+        EXPECT_EQ(CallIn(page, frame, forged), QStringLiteral("string:{}"));
     }
     QTest::qWait(200); // posted messages would have run by now
     EXPECT_TRUE(services.calls.empty());
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(processes.started.empty());
-    EXPECT_EQ(EvalIn(page, "", kLoadsScript).toString(), R"([["cross",1],["evil",1],["q\"'</script><b>",1],["same",1]])");
+    EXPECT_EQ(EvalIn(page, "", kLoadsScript).toString(),
+              QStringLiteral(R"([["cross",1],["evil",1],["q\"'</script><b>",1],["same",1]])"));
 }
 
 TEST_F(BridgeGui, CallsFromAnUntrustedFrameHaveNoEffect)
@@ -122,13 +132,14 @@ TEST_F(BridgeGui, CallsFromAnUntrustedFrameHaveNoEffect)
           QStringLiteral("viewRemoteWord('u')"), QStringLiteral("openBrowserInstance('x')"),
           QStringLiteral("showWindowMin()"), QStringLiteral("reloadIframe('same')"), QStringLiteral("reloadPage()")}) {
         SCOPED_TRACE(call.toStdString());
-        EXPECT_EQ(CallIn(page, "evil", call), "undefined");
+        EXPECT_EQ(CallIn(page, "evil", call), QStringLiteral("undefined"));
     }
     // Not even with a forged calling URL.
-    const QString forged = QStringLiteral("prompt(%1, %2)").arg(
-        JsLiteral(kHvBridgePromptMarker),
-        JsLiteral(QString::fromStdString(R"({"n":"print","u":")" + server.Origin() + R"(/bridge/main.html","a":[]})")));
-    EXPECT_EQ(CallIn(page, "evil", forged), "string:{}");
+    const QString forged = QStringLiteral("prompt(%1, %2)")
+                               .arg(JsLiteral(QString::fromLatin1(kHvBridgePromptMarker)),
+                                    JsLiteral(QString::fromStdString(R"({"n":"print","u":")" + server.Origin() +
+                                                                     R"(/bridge/main.html","a":[]})")));
+    EXPECT_EQ(CallIn(page, "evil", forged), QStringLiteral("string:{}"));
     QTest::qWait(200);
     EXPECT_TRUE(services.calls.empty());
     EXPECT_TRUE(boxes.Shown().empty());
@@ -146,14 +157,16 @@ TEST_F(BridgeGui, AKeptFunctionRunsLaterInTheFrameThatGaveIt)
         SCOPED_TRACE(frame.toStdString());
         services.kept.clear();
         EvalIn(page, frame, "window.received = []; 0");
-        EXPECT_EQ(CallIn(page, frame,
-                         "nativeAjax('get', 'x', function (code, body) { received.push([code, body, this === window]); })"),
-                  "undefined");
+        EXPECT_EQ(
+            CallIn(page, frame,
+                   "nativeAjax('get', 'x', function (code, body) { received.push([code, body, this === window]); })"),
+            QStringLiteral("undefined"));
         ASSERT_EQ(services.kept.size(), 1u);
         ASSERT_TRUE(services.kept[0]);
         services.kept[0]->Call(QJsonArray{0, QStringLiteral("body \"文\"")});
         ASSERT_TRUE(WaitFor("received.length === 1", frame));
-        EXPECT_EQ(EvalIn(page, frame, "JSON.stringify(received)").toString(), R"([[0,"body \"文\"",true]])");
+        EXPECT_EQ(EvalIn(page, frame, "JSON.stringify(received)").toString(),
+                  QStringLiteral(R"([[0,"body \"文\"",true]])"));
         // It runs once only.
         services.kept[0]->Call(QJsonArray{1, QStringLiteral("again")});
         QTest::qWait(200);
@@ -168,7 +181,7 @@ TEST_F(BridgeGui, AKeptFunctionOfADocumentThatWentAwayIsNotCalled)
         services.kept.clear();
         CallIn(page, frame, "nativeAjax('u', function () { new Image().src = '/bridge/called-after-reload'; })");
         ASSERT_EQ(services.kept.size(), 1u);
-        const int loads = EvalIn(page, "", "loads." + frame).toInt();
+        const int loads = EvalIn(page, "", QStringLiteral("loads.") + frame).toInt();
         EvalIn(page, frame, "location.reload(); 0");
         ASSERT_TRUE(WaitFor(QStringLiteral("loads.%1 === %2").arg(frame).arg(loads + 1)));
         services.kept[0]->Call(QJsonArray{0, QString()});
@@ -188,8 +201,9 @@ TEST_F(BridgeGui, ACallbackMessageFromAnotherWindowOrForAnotherIdRunsNothing)
     ASSERT_FALSE(token.isEmpty());
     const QString message = QStringLiteral("{ hvFrame: %1, id: %2, args: [7] }").arg(JsLiteral(token));
     for (const QString& frame : {QStringLiteral("same"), QStringLiteral("evil")})
-        EvalIn(page, frame, "parent.frames.cross.postMessage(" + message.arg(1) + ", '*'); 0");
-    EvalIn(page, "", "frames.cross.postMessage(" + message.arg(2) + ", '*'); 0");
+        EvalIn(page, frame,
+               QStringLiteral("parent.frames.cross.postMessage(") + message.arg(1) + QStringLiteral(", '*'); 0"));
+    EvalIn(page, "", QStringLiteral("frames.cross.postMessage(") + message.arg(2) + QStringLiteral(", '*'); 0"));
     QTest::qWait(300);
     EXPECT_EQ(EvalIn(page, "cross", "received.length").toInt(), 0);
     // The kept callback itself still arrives.
@@ -207,26 +221,27 @@ TEST_F(BridgeGui, AnUntrustedFrameCannotCallThroughTheWindowsOfTrustedDocuments)
                                         "inner.name = 'inner'; inner.src = %1; document.body.appendChild(inner); 0")
                              .arg(JsLiteral(QString::fromStdString(server.Origin() + "/bridge/frame.html?inner"))));
     ASSERT_TRUE(WaitFor("loads.inner === 1"));
-    const QString forged = QStringLiteral("top.prompt(%1, %2)").arg(
-        JsLiteral(kHvBridgePromptMarker),
-        JsLiteral(QString::fromStdString(R"({"n":"setStorageValue","u":")" + server.Origin() +
-                                         R"(/bridge/main.html","a":[{"t":"string","v":"k"},{"t":"string","v":"v"}]})")));
+    const QString forged = QStringLiteral("top.prompt(%1, %2)")
+                               .arg(JsLiteral(QString::fromLatin1(kHvBridgePromptMarker)),
+                                    JsLiteral(QString::fromStdString(
+                                        R"({"n":"setStorageValue","u":")" + server.Origin() +
+                                        R"(/bridge/main.html","a":[{"t":"string","v":"k"},{"t":"string","v":"v"}]})")));
     const QStringList calls = {
-        "top.setStorageValue('k', 'v')",
-        "parent.nativeAjax('get', 'x', function () {})",
-        "top.exitApplication()",
-        "parent.print()",
+        QStringLiteral("top.setStorageValue('k', 'v')"),
+        QStringLiteral("parent.nativeAjax('get', 'x', function () {})"),
+        QStringLiteral("top.exitApplication()"),
+        QStringLiteral("parent.print()"),
         forged,
-        "top.eval('showWindowMin()')",
-        "top.Function('return openBrowserInstance(\"x\")')()",
-        "top.frames.same.getCommandLineArguments()",
-        "parent.frames.cross.setStorageValue('k', 'v')",
-        "document.getElementById('inner').contentWindow.eval('setStorageValue(\"k\", \"v\")')",
-        "document.getElementById('inner').contentWindow.reloadPage()",
+        QStringLiteral("top.eval('showWindowMin()')"),
+        QStringLiteral("top.Function('return openBrowserInstance(\"x\")')()"),
+        QStringLiteral("top.frames.same.getCommandLineArguments()"),
+        QStringLiteral("parent.frames.cross.setStorageValue('k', 'v')"),
+        QStringLiteral("document.getElementById('inner').contentWindow.eval('setStorageValue(\"k\", \"v\")')"),
+        QStringLiteral("document.getElementById('inner').contentWindow.reloadPage()"),
     };
     for (const QString& call : calls) {
         SCOPED_TRACE(call.toStdString());
-        EXPECT_TRUE(CallIn(page, "evil", call).startsWith("exception:"));
+        EXPECT_TRUE(CallIn(page, "evil", call).startsWith(QLatin1String("exception:")));
     }
     QTest::qWait(200);
     EXPECT_TRUE(services.calls.empty());
@@ -236,7 +251,7 @@ TEST_F(BridgeGui, AnUntrustedFrameCannotCallThroughTheWindowsOfTrustedDocuments)
     EXPECT_FALSE(processes.terminatedWith);
     EXPECT_TRUE(mainWindow.calls.empty());
     EXPECT_EQ(EvalIn(page, "", kLoadsScript).toString(),
-              R"([["cross",1],["evil",1],["inner",1],["q\"'</script><b>",1],["same",1]])");
+              QStringLiteral(R"([["cross",1],["evil",1],["inner",1],["q\"'</script><b>",1],["same",1]])"));
 }
 
 } // namespace

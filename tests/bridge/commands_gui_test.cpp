@@ -17,14 +17,15 @@ TEST_F(BridgeGui, ReloadIframeReloadsOnlyTheNamedFrameAfterTheCallReturned)
     // Right after the call nothing has happened yet: the message runs once the call has returned.
     EXPECT_EQ(EvalIn(page, "same", "reloadIframe('same'); top.loads.same").toInt(), 1);
     ASSERT_TRUE(WaitFor("loads.same === 2"));
-    EXPECT_EQ(CallIn(page, "", "reloadIframe('q\"\\'</script><b>', 'extra')"), "undefined");
+    EXPECT_EQ(CallIn(page, "", "reloadIframe('q\"\\'</script><b>', 'extra')"), QStringLiteral("undefined"));
     ASSERT_TRUE(WaitFor("loads[\"q\\\"'</script><b>\"] === 2"));
     CallIn(page, "", "reloadIframe('no such frame')");
     CallIn(page, "", "reloadIframe('')");
     // Checked once more frames had time to load: only the two named ones did, the page itself did not.
     EvalIn(page, "", "reloadIframe('same'); 0");
     ASSERT_TRUE(WaitFor("loads.same === 3"));
-    EXPECT_EQ(EvalIn(page, "", kLoadsScript).toString(), R"([["cross",1],["evil",1],["q\"'</script><b>",2],["same",3]])");
+    EXPECT_EQ(EvalIn(page, "", kLoadsScript).toString(),
+              QStringLiteral(R"([["cross",1],["evil",1],["q\"'</script><b>",2],["same",3]])"));
     EXPECT_EQ(EvalIn(page, "", "String(pageMark)").toString(), mark);
 }
 
@@ -35,10 +36,10 @@ TEST_F(BridgeGui, ShowWindowFullScreenTwiceGoesInAndOut)
     EXPECT_EQ(EvalIn(page, "", "showWindowFullScreen(); fullScreenCalls.length").toInt(), 0);
     ASSERT_TRUE(WaitFor("fullScreenCalls.length === 1"));
     EXPECT_EQ(host->geometry(), QRect(screen.x(), -31, screen.width(), screen.bottom() + 1 + 31));
-    EXPECT_EQ(CallIn(page, "cross", "showWindowFullScreen(true)"), "undefined");
+    EXPECT_EQ(CallIn(page, "cross", "showWindowFullScreen(true)"), QStringLiteral("undefined"));
     ASSERT_TRUE(WaitFor("fullScreenCalls.length === 2"));
     EXPECT_EQ(host->geometry(), QRect(0, 0, work.width(), work.bottom() + 1));
-    EXPECT_EQ(EvalIn(page, "", "JSON.stringify(fullScreenCalls)").toString(), "[false,true]");
+    EXPECT_EQ(EvalIn(page, "", "JSON.stringify(fullScreenCalls)").toString(), QStringLiteral("[false,true]"));
 }
 
 TEST_F(BridgeGui, F11AndEscToggleFullScreenAndNeverReachThePage)
@@ -56,7 +57,7 @@ TEST_F(BridgeGui, F11AndEscToggleFullScreenAndNeverReachThePage)
     ASSERT_TRUE(WaitFor("keysSeen.includes('a')"));
     // The page saw the other keys (Shift among them), but neither F11 nor Esc.
     EXPECT_EQ(EvalIn(page, "", "JSON.stringify([fullScreenCalls, keysSeen.filter(k => k !== 'Shift')])").toString(),
-              R"([[false,true],["a"]])");
+              QStringLiteral(R"([[false,true],["a"]])"));
 }
 
 TEST_F(BridgeGui, APagesOwnFullScreenRequestsToggleToo)
@@ -79,7 +80,7 @@ TEST_F(BridgeGui, CtrlVBringsACopiedImageFileIntoThePage)
     QTemporaryDir dir;
     QImage image(30, 20, QImage::Format_RGB32);
     image.fill(Qt::green);
-    const QString path = dir.path() + "/copied picture.png";
+    const QString path = dir.path() + QStringLiteral("/copied picture.png");
     ASSERT_TRUE(image.save(path, "PNG"));
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(path)});
@@ -91,7 +92,7 @@ TEST_F(BridgeGui, CtrlVBringsACopiedImageFileIntoThePage)
     QTest::keyClick(view->focusProxy(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor("document.querySelectorAll('#editor img').length === 1"));
     const QString source = EvalIn(page, "", "document.querySelector('#editor img').src").toString();
-    EXPECT_TRUE(source.startsWith("data:image/jpg;base64,iVBORw0KGgo")) << source.left(80).toStdString();
+    EXPECT_TRUE(source.startsWith(QLatin1String("data:image/jpg;base64,iVBORw0KGgo"))) << source.left(80).toStdString();
     // The file list and text stay on the clipboard for other programs.
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), path);
@@ -99,7 +100,7 @@ TEST_F(BridgeGui, CtrlVBringsACopiedImageFileIntoThePage)
 
 TEST_F(BridgeGui, OpenBrowserInstanceStartsTheProgramOnTheResolvedUrl)
 {
-    EXPECT_EQ(CallIn(page, "cross", "openBrowserInstance('../next.html?a=\"1 2\"')"), "undefined");
+    EXPECT_EQ(CallIn(page, "cross", "openBrowserInstance('../next.html?a=\"1 2\"')"), QStringLiteral("undefined"));
     ASSERT_EQ(processes.started.size(), 1u);
     EXPECT_EQ(processes.started[0].program, "/opt/hv/HvClinetV3.0");
     EXPECT_EQ(processes.started[0].arguments,
@@ -112,7 +113,8 @@ TEST_F(BridgeGui, ReloadPageLoadsThePageAgainFromTheServer)
     const size_t before = server.CountRequests("/bridge/main.html");
     const QString mark = EvalIn(page, "", "String(pageMark)").toString();
     // Called from a frame, synchronously from the main frame: a frame's answer would be lost in the reload.
-    EXPECT_EQ(CallIn(page, "", "document.getElementById('same').contentWindow.reloadPage()"), "undefined");
+    EXPECT_EQ(CallIn(page, "", "document.getElementById('same').contentWindow.reloadPage()"),
+              QStringLiteral("undefined"));
     ASSERT_TRUE(WaitUntil([&] { return server.CountRequests("/bridge/main.html") == before + 1; }, 20000));
     EXPECT_TRUE(WaitFor(QStringLiteral("window.pageMark !== undefined && String(pageMark) !== %1 && "
                                        "Object.keys(loads).length === 4")
@@ -138,7 +140,10 @@ TEST_F(BridgeGui, CombineUrlAgreesWithTheEngine)
     };
     for (const auto& [relative, base] : cases) {
         const QString engine =
-            EvalIn(page, "", QStringLiteral("new URL(%1, %2).href").arg(JsLiteral(relative), JsLiteral(base))).toString();
+            EvalIn(page, "",
+                   QStringLiteral("new URL(%1, %2).href")
+                       .arg(JsLiteral(QString::fromUtf8(relative)), JsLiteral(QString::fromUtf8(base))))
+                .toString();
         EXPECT_EQ(CombineUrl(relative, base), engine.toStdString()) << relative << " against " << base;
     }
 }

@@ -241,8 +241,9 @@ TEST_F(Dispatcher, NativeAjaxKeepsTheCallbacksItsServiceHoldsAndNamesThemInTheAn
 {
     services.calls.clear();
     const std::optional<QString> answer = handler.HandlePrompt(
-        nullptr, QUrl("http://127.0.0.1:8080"), kHvBridgePromptMarker,
-        R"({"n":"nativeAjax","u":"http://127.0.0.1/p","a":[{"t":"string","v":"u"},{"t":"function","f":"fr","id":4}]})");
+        nullptr, QUrl(QStringLiteral("http://127.0.0.1:8080")), QString::fromLatin1(kHvBridgePromptMarker),
+        QStringLiteral(
+            R"({"n":"nativeAjax","u":"http://127.0.0.1/p","a":[{"t":"string","v":"u"},{"t":"function","f":"fr","id":4}]})"));
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, QStringLiteral(R"({"k":[4]})"));
     ASSERT_EQ(services.kept.size(), 1u);
@@ -264,10 +265,11 @@ TEST_F(Dispatcher, OnlyTrustedOriginsReachTheFunctions)
         {"http://127.0.0.2", false},           {"null", false},
         {"file:///tmp/page.html", false},      {"http://start.example.evil.example", false},
     };
-    const QString call = R"({"n":"getCommandLineArguments","u":"http://127.0.0.1/forged","a":[]})";
+    const QString call = QStringLiteral(R"({"n":"getCommandLineArguments","u":"http://127.0.0.1/forged","a":[]})");
     for (const OriginCase& c : cases) {
         SCOPED_TRACE(c.origin);
-        const std::optional<QString> answer = handler.HandlePrompt(nullptr, QUrl(c.origin), kHvBridgePromptMarker, call);
+        const std::optional<QString> answer = handler.HandlePrompt(nullptr, QUrl(QString::fromUtf8(c.origin)),
+                                                                   QString::fromLatin1(kHvBridgePromptMarker), call);
         ASSERT_TRUE(answer);
         EXPECT_EQ(*answer, c.trusted ? QStringLiteral(R"({"r":"/NewInstance:http://a/"})") : QStringLiteral("{}"));
     }
@@ -277,22 +279,27 @@ TEST_F(Dispatcher, OnlyTrustedOriginsReachTheFunctions)
 TEST_F(Dispatcher, ACallDescribedAfterTheMarkerTakesItsTextsFromTheValue)
 {
     const QString marker = QString::fromLatin1(kHvBridgePromptMarker);
-    const QString description =
-        R"({"n":"setStorageValue","u":"http://127.0.0.1/p","a":[{"t":"string","n":1},{"t":"string","n":2}]})";
-    EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl("http://127.0.0.1"), marker + description, QString::fromUtf8("k值v")),
+    const QString description = QStringLiteral(
+        R"({"n":"setStorageValue","u":"http://127.0.0.1/p","a":[{"t":"string","n":1},{"t":"string","n":2}]})");
+    EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl(QStringLiteral("http://127.0.0.1")), marker + description,
+                                   QString::fromUtf8("k值v")),
               QStringLiteral(R"({"r":"answer"})"));
     // Texts that do not fit the description: no call.
-    EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl("http://127.0.0.1"), marker + description, QStringLiteral("kv")),
+    EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl(QStringLiteral("http://127.0.0.1")), marker + description,
+                                   QStringLiteral("kv")),
               QStringLiteral("{}"));
     EXPECT_EQ(Effects(), std::vector<std::string>{"SetStorageValue(" + pages.mainFrameUrl + ",k,值v)"});
 }
 
 TEST_F(Dispatcher, PromptsThatAreNotCallsAreLeftToThePage)
 {
-    EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl("http://127.0.0.1"), "Your name?", "x"), std::nullopt);
+    EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl(QStringLiteral("http://127.0.0.1")), QStringLiteral("Your name?"),
+                                   QStringLiteral("x")),
+              std::nullopt);
     // A marked prompt whose call cannot be read is answered with undefined.
     for (const char* text : {"", "not json", "[]", R"({"n":5,"a":[]})", R"({"n":"print"})"})
-        EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl("http://127.0.0.1"), kHvBridgePromptMarker, text),
+        EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl(QStringLiteral("http://127.0.0.1")),
+                                       QString::fromLatin1(kHvBridgePromptMarker), QString::fromUtf8(text)),
                   QStringLiteral("{}"))
             << text;
     EXPECT_TRUE(Effects().empty());

@@ -15,7 +15,7 @@ std::string LibraryPath(const QTemporaryDir& dir)
 
 bool PlaceLibrary(const char* built, const QTemporaryDir& dir)
 {
-    return QFile::copy(QString::fromUtf8(built), dir.path() + "/VkFaceCapture.so");
+    return QFile::copy(QString::fromUtf8(built), dir.path() + QStringLiteral("/VkFaceCapture.so"));
 }
 
 TEST(FaceCapture, AMissingLibraryIsReportedOnEveryCallAndTriedAgain)
@@ -45,7 +45,7 @@ TEST(FaceCapture, ALoadedLibraryStaysLoaded)
     DlopenLibraryLoader loader;
     HvFaceCapture capture(boxes, loader, LibraryPath(dir));
     EXPECT_EQ(capture.CaptureFaceFromCamera(), "QUJD");
-    ASSERT_TRUE(QFile::remove(dir.path() + "/VkFaceCapture.so"));
+    ASSERT_TRUE(QFile::remove(dir.path() + QStringLiteral("/VkFaceCapture.so")));
     EXPECT_EQ(capture.CaptureFaceFromCamera(), "QUJD");
     EXPECT_TRUE(boxes.Shown().empty());
 }

@@ -24,8 +24,9 @@
 #include "support/recording_services.h"
 #include "support/stepping_clock.h"
 
-// Runs `script` in the main frame and waits for its value.
-inline QVariant Eval(QWebEnginePage* page, const QString& script)
+// Runs `script` in the main frame and waits for its value. Scripts and frame ids may be plain UTF-8
+// literals.
+inline QVariant Eval(QWebEnginePage* page, QAnyStringView script)
 {
     struct State {
         QVariant value;
@@ -33,7 +34,7 @@ inline QVariant Eval(QWebEnginePage* page, const QString& script)
         QEventLoop loop;
     };
     auto state = std::make_shared<State>();
-    page->runJavaScript(script, QWebEngineScript::MainWorld, [state](const QVariant& v) {
+    page->runJavaScript(script.toString(), QWebEngineScript::MainWorld, [state](const QVariant& v) {
         state->value = v;
         state->done = true;
         state->loop.quit();
@@ -49,7 +50,7 @@ inline QVariant Eval(QWebEnginePage* page, const QString& script)
 inline const char* kLoadsScript = "JSON.stringify(Object.keys(loads).sort().map(k => [k, loads[k]]))";
 
 // Runs `script` in the main frame, or inside the iframe with id `frameId`, also one of another site.
-inline QVariant EvalIn(QWebEnginePage* page, const QString& frameId, const QString& script)
+inline QVariant EvalIn(QWebEnginePage* page, QAnyStringView frameId, QAnyStringView script)
 {
     if (frameId.isEmpty())
         return Eval(page, script);
@@ -58,12 +59,12 @@ inline QVariant EvalIn(QWebEnginePage* page, const QString& frameId, const QStri
 
 // Runs `call` (an expression) in a frame; answers "undefined", "string:<value>" or
 // "exception:<message>".
-inline QString CallIn(QWebEnginePage* page, const QString& frameId, const QString& call)
+inline QString CallIn(QWebEnginePage* page, QAnyStringView frameId, QAnyStringView call)
 {
     return EvalIn(page, frameId,
                   QStringLiteral("(function () { try { const r = %1; return r === undefined ? 'undefined' : "
                                  "typeof r + ':' + r; } catch (e) { return 'exception:' + e; } })()")
-                      .arg(call))
+                      .arg(call.toString()))
         .toString();
 }
 
@@ -138,7 +139,7 @@ protected:
         return server.Start();
     }
 
-    bool WaitFor(const QString& condition, const QString& frameId = QString())
+    bool WaitFor(QAnyStringView condition, QAnyStringView frameId = {})
     {
         return WaitUntil([&] { return EvalIn(page, frameId, condition).toBool(); }, 20000);
     }

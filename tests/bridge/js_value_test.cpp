@@ -63,9 +63,9 @@ TEST(BridgeCall, AFunctionWithAnImpossibleCallbackIdIsNotAFunction)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        const std::optional<HvBridgeCall> call = ParseHvBridgeCall(
-            QString::fromUtf8(R"({"n":"nativeAjax","u":"","a":[{"t":"function","f":"fr","id":)") + c.id +
-            QStringLiteral("}]}"));
+        const std::optional<HvBridgeCall> call =
+            ParseHvBridgeCall(QString::fromUtf8(R"({"n":"nativeAjax","u":"","a":[{"t":"function","f":"fr","id":)") +
+                              QString::fromUtf8(c.id) + QStringLiteral("}]}"));
         ASSERT_TRUE(call);
         EXPECT_EQ(call->At(0).IsFunction(), c.function);
         EXPECT_EQ(call->At(0).callbackId, c.callbackId);

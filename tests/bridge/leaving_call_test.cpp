@@ -130,8 +130,9 @@ TEST(LeavingCall, AnythingElseIsNoCallButStillGoesToTheAddress)
         EXPECT_FALSE(ParseHvLeavingCall(url)) << url.toString().toStdString();
         EXPECT_TRUE(IsHvLeavingCallUrl(url)) << url.toString().toStdString();
     }
-    EXPECT_FALSE(IsHvLeavingCallUrl(QUrl("https://hv-leaving-call.invalid.example/" + QString::fromStdString(kToken))));
-    EXPECT_FALSE(IsHvLeavingCallUrl(QUrl("http://127.0.0.1/hv-leaving-call.invalid")));
+    EXPECT_FALSE(IsHvLeavingCallUrl(
+        QUrl(QStringLiteral("https://hv-leaving-call.invalid.example/") + QString::fromStdString(kToken))));
+    EXPECT_FALSE(IsHvLeavingCallUrl(QUrl(QStringLiteral("http://127.0.0.1/hv-leaving-call.invalid"))));
 }
 
 // Records what it was asked to issue.
@@ -173,14 +174,14 @@ TEST(LeavingCall, OnlyATrustedFrameIsIssuedAToken)
 {
     RecordingIssuer issuer;
     TokenCallHarness harness(&issuer);
-    EXPECT_EQ(harness.AskFrom("http://127.0.0.1:8080"), R"({"r":"token"})");
-    EXPECT_EQ(harness.AskFrom("http://127.0.0.2:8080"), "{}");
-    EXPECT_EQ(harness.AskFrom("http://evil.example"), "{}");
+    EXPECT_EQ(harness.AskFrom("http://127.0.0.1:8080"), QStringLiteral(R"({"r":"token"})"));
+    EXPECT_EQ(harness.AskFrom("http://127.0.0.2:8080"), QStringLiteral("{}"));
+    EXPECT_EQ(harness.AskFrom("http://evil.example"), QStringLiteral("{}"));
     EXPECT_EQ(issuer.asked, std::vector<std::string>{"http://127.0.0.1:8080 https://main.example/top.html"});
     EXPECT_TRUE(harness.services.calls.empty());
 
     TokenCallHarness withoutIssuer(nullptr);
-    EXPECT_EQ(withoutIssuer.AskFrom("http://127.0.0.1:8080"), "{}");
+    EXPECT_EQ(withoutIssuer.AskFrom("http://127.0.0.1:8080"), QStringLiteral("{}"));
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST(ProgramBridge, APageReadsTheCommandLineAndStartsASecondClientOnTheResolvedU
             exitApplication();
     })();)";
     std::ofstream(sandbox.Folder() / "extui.dat", std::ios::binary)
-        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl("probe.js"))), ".js", "", probe}});
+        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl(QStringLiteral("probe.js")))), ".js", "", probe}});
 
     ClientProcess first(sandbox, {}, "first");
     const std::string secondArguments = "/NewInstance:http://127.0.0.1:" + std::to_string(startUrl.port(80)) +
@@ -142,7 +142,7 @@ TEST(ProgramBridge, AFrameOfAnotherSiteReachesNoFunctionThroughTrustedWindowsWhi
         });
     })();)";
     std::ofstream(sandbox.Folder() / "extui.dat", std::ios::binary)
-        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl("probe.js"))), ".js", "", probe}});
+        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl(QStringLiteral("probe.js")))), ".js", "", probe}});
 
     ClientProcess client(sandbox, {}, "sites");
     EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "callback=0:answered&token=" + token); }))

@@ -24,7 +24,7 @@ void SetProbe(const ClientSandbox& sandbox, const std::string& probe)
 {
     const QUrl startUrl(QString::fromStdString(sandbox.StartUrl()));
     std::ofstream(sandbox.Folder() / "extui.dat", std::ios::binary)
-        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl("probe.js"))), ".js", "", probe}});
+        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl(QStringLiteral("probe.js")))), ".js", "", probe}});
 }
 
 const char kReport[] = R"(

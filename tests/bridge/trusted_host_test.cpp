@@ -60,16 +60,16 @@ TEST(TrustedHostList, SplitsTheCompiledSetting)
 TEST(TrustedOrigins, TrustTheClientSchemeTheStartHostAndTheList)
 {
     const HvTrustedOrigins origins({".school.example"}, "https://Start.Example:8443/index.html");
-    EXPECT_TRUE(origins.IsTrusted(QUrl("virero://welcome")));
-    EXPECT_TRUE(origins.IsTrusted(QUrl("https://start.example")));
-    EXPECT_TRUE(origins.IsTrusted(QUrl("http://start.example:81")));
-    EXPECT_TRUE(origins.IsTrusted(QUrl("https://x.school.example")));
-    EXPECT_TRUE(origins.IsTrusted(QUrl("http://localhost:1")));
-    EXPECT_FALSE(origins.IsTrusted(QUrl("https://sub.start.example")));
-    EXPECT_FALSE(origins.IsTrusted(QUrl("https://other.example")));
-    EXPECT_FALSE(origins.IsTrusted(QUrl("null")));
+    EXPECT_TRUE(origins.IsTrusted(QUrl(QStringLiteral("virero://welcome"))));
+    EXPECT_TRUE(origins.IsTrusted(QUrl(QStringLiteral("https://start.example"))));
+    EXPECT_TRUE(origins.IsTrusted(QUrl(QStringLiteral("http://start.example:81"))));
+    EXPECT_TRUE(origins.IsTrusted(QUrl(QStringLiteral("https://x.school.example"))));
+    EXPECT_TRUE(origins.IsTrusted(QUrl(QStringLiteral("http://localhost:1"))));
+    EXPECT_FALSE(origins.IsTrusted(QUrl(QStringLiteral("https://sub.start.example"))));
+    EXPECT_FALSE(origins.IsTrusted(QUrl(QStringLiteral("https://other.example"))));
+    EXPECT_FALSE(origins.IsTrusted(QUrl(QStringLiteral("null"))));
     EXPECT_FALSE(origins.IsTrusted(QUrl()));
-    EXPECT_FALSE(origins.IsTrusted(QUrl("viReRo-x://welcome")));
+    EXPECT_FALSE(origins.IsTrusted(QUrl(QStringLiteral("viReRo-x://welcome"))));
 }
 
 } // namespace

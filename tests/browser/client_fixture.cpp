@@ -20,9 +20,10 @@ void ClientFixture::Start(HvCefClientOptions options, IMessageBox* boxes)
     m_view = m_client->CreateBrowser(m_host.get());
     m_view->resize(m_host->size());
     m_view->show();
-    QObject::connect(m_view->page(), &QWebEnginePage::loadFinished, m_view,
-                     [this](bool ok) { m_loads << (ok ? "" : "failed:") + m_view->page()->url().toString(); });
-    ASSERT_TRUE(WaitUntil([&] { return m_loads.contains(startUrl.toString()); })) << m_loads.join(' ').toStdString();
+    QObject::connect(m_view->page(), &QWebEnginePage::loadFinished, m_view, [this](bool ok) {
+        m_loads << (ok ? QString() : QStringLiteral("failed:")) + m_view->page()->url().toString();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return m_loads.contains(startUrl.toString()); })) << m_loads.join(u' ').toStdString();
 }
 
 void ClientFixture::TearDown()

@@ -42,14 +42,14 @@ QJsonArray CallsOf(const QString& json)
 TEST_F(BrowserClient, StartsOnAboutBlankAndLoadsTheStartUrlOnce)
 {
     Start();
-    EXPECT_EQ(m_loads, QStringList({"about:blank", StandinUrl("/browser/start.html")}));
+    EXPECT_EQ(m_loads, QStringList({QStringLiteral("about:blank"), StandinUrl("/browser/start.html")}));
     EXPECT_EQ(m_client->GetBrowser(), m_view->page());
     EXPECT_EQ(m_client->LastCreatedBrowser(), m_view->page());
     EXPECT_FALSE(Page()->IsPopup());
     EXPECT_TRUE(TestBrowserApp().SchemeHandlerFactory().IsRegistered("virero://welcome"));
 
     // The start page's own load end starts nothing more.
-    EXPECT_EQ(RunJs(Page(), "document.title").toString(), "Browser start");
+    EXPECT_EQ(RunJs(Page(), "document.title").toString(), QStringLiteral("Browser start"));
     EXPECT_EQ(m_loads.size(), 2);
     EXPECT_EQ(RequestsFor("/browser/start.html"), 1u);
 }
@@ -58,9 +58,10 @@ TEST_F(BrowserClient, TopLevelNavigationToTheWebIsHandedToThePage)
 {
     Start();
     const QString other = StandinUrl("/browser/other.html?x=\"1\"");
-    RunJs(Page(), "location.href = '" + other + "'");
-    ASSERT_TRUE(WaitUntil([&] { return Calls().contains("gohome"); }));
-    EXPECT_EQ(CallsOf(Calls()), QJsonArray({QJsonArray({"gohome", StandinUrl("/browser/other.html?x=%221%22")})}));
+    RunJs(Page(), QStringLiteral("location.href = '") + other + QStringLiteral("'"));
+    ASSERT_TRUE(WaitUntil([&] { return Calls().contains(QLatin1String("gohome")); }));
+    EXPECT_EQ(CallsOf(Calls()),
+              QJsonArray({QJsonArray({QStringLiteral("gohome"), StandinUrl("/browser/other.html?x=%221%22")})}));
     EXPECT_EQ(Page()->url().toString(), StandinUrl("/browser/start.html"));
     EXPECT_EQ(RequestsFor("/browser/other.html"), 0u);
 }
@@ -69,8 +70,9 @@ TEST_F(BrowserClient, NavigationToTheShownUrlIsRefusedSilentlyButAReloadIsAllowe
 {
     Start();
     RunJs(Page(), "location.href = location.href; location.href = 'http://example.invalid/next';");
-    ASSERT_TRUE(WaitUntil([&] { return Calls().contains("gohome"); }));
-    EXPECT_EQ(CallsOf(Calls()), QJsonArray({QJsonArray({"gohome", "http://example.invalid/next"})}));
+    ASSERT_TRUE(WaitUntil([&] { return Calls().contains(QLatin1String("gohome")); }));
+    EXPECT_EQ(CallsOf(Calls()),
+              QJsonArray({QJsonArray({QStringLiteral("gohome"), QStringLiteral("http://example.invalid/next")})}));
     EXPECT_EQ(RequestsFor("/browser/start.html"), 1u);
 
     Page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
@@ -85,14 +87,18 @@ TEST_F(BrowserClient, FramesNavigateAnywhere)
     StandinServer otherPort;
     ASSERT_TRUE(otherPort.Start());
     Start();
-    const QString sameSite = QString::fromStdString(otherPort.Origin()) + "/browser/other.html";
-    const QString otherSite = StandinUrl("/browser/other.html").replace("127.0.0.1", "localhost");
-    RunJs(Page(), "for (const src of [" + JsLiteral(sameSite) + ", " + JsLiteral(otherSite) +
-                      "]) { const f = document.createElement('iframe'); f.src = src; document.body.appendChild(f); }");
+    const QString sameSite = QString::fromStdString(otherPort.Origin()) + QStringLiteral("/browser/other.html");
+    const QString otherSite =
+        StandinUrl("/browser/other.html").replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    RunJs(Page(), QStringLiteral("for (const src of [") + JsLiteral(sameSite) + QStringLiteral(", ") +
+                      JsLiteral(otherSite) +
+                      QStringLiteral("]) { const f = document.createElement('iframe'); f.src = src; "
+                                     "document.body.appendChild(f); }"));
     EXPECT_TRUE(WaitUntil([&] { return RequestsFor("/browser/other.html") == 1u; }));
     EXPECT_TRUE(WaitUntil([&] { return otherPort.CountRequests("/browser/other.html") == 1u; }));
     EXPECT_TRUE(WaitUntil([&] {
-        return RunJs(Page(), "document.querySelectorAll('iframe')[0].contentDocument.title").toString() == "Other page";
+        return RunJs(Page(), "document.querySelectorAll('iframe')[0].contentDocument.title").toString() ==
+               QStringLiteral("Other page");
     }));
     // Until the other site's document commits, the frame holds the page's own empty document.
     EXPECT_TRUE(WaitUntil([&] {
@@ -106,8 +112,8 @@ TEST_F(BrowserClient, FramesNavigateAnywhere)
 TEST_F(BrowserClient, PagesRunInTheChineseLocale)
 {
     Start();
-    EXPECT_EQ(RunJs(Page(), "navigator.language").toString(), "zh-CN");
-    EXPECT_EQ(RunJs(Page(), "new Intl.NumberFormat().resolvedOptions().locale").toString(), "zh-CN");
+    EXPECT_EQ(RunJs(Page(), "navigator.language").toString(), QStringLiteral("zh-CN"));
+    EXPECT_EQ(RunJs(Page(), "new Intl.NumberFormat().resolvedOptions().locale").toString(), QStringLiteral("zh-CN"));
     const QString message = RunJs(Page(), "(function () { const i = document.createElement('input'); "
                                           "i.type = 'email'; i.value = 'x'; return i.validationMessage; })()")
                                 .toString();
@@ -119,7 +125,7 @@ TEST_F(BrowserClient, TheWelcomePageIsReachedThroughTheCustomScheme)
     Start();
     RunJs(Page(), "location.href = 'virero://welcome'");
     EXPECT_TRUE(WaitUntil([&] { return Page()->title() == QStringLiteral("Kestrova服务平台"); }));
-    EXPECT_EQ(Page()->url().toString(), "virero://welcome");
+    EXPECT_EQ(Page()->url().toString(), QStringLiteral("virero://welcome"));
 }
 
 TEST_F(BrowserClient, WebPopupsAreHandedToThePageWithTheirNames)
@@ -140,16 +146,20 @@ TEST_F(BrowserClient, WebPopupsAreHandedToThePageWithTheirNames)
     )");
     ASSERT_TRUE(WaitUntil([&] { return CallsOf(Calls()).size() == 7; })) << Calls().toStdString();
     const QJsonArray calls = CallsOf(Calls());
-    const QRegularExpression guidName("^TVN_[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
+    const QRegularExpression guidName(
+        QStringLiteral("^TVN_[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
 
-    EXPECT_EQ(calls[0].toArray()[1].toString(), "https://example.com/x%20y");
+    EXPECT_EQ(calls[0].toArray()[1].toString(), QStringLiteral("https://example.com/x%20y"));
     EXPECT_TRUE(guidName.match(calls[0].toArray()[2].toString()).hasMatch()) << Calls().toStdString();
-    EXPECT_EQ(calls[1].toArray(), QJsonArray({"popup", "http://example.org/report", "TVN_report"}));
-    EXPECT_EQ(calls[2].toArray(), QJsonArray({"popup", "http://example.org/q", "TVN_a\"b"}));
-    EXPECT_EQ(calls[3].toArray()[1].toString(), "https://example.com/Upper");
+    EXPECT_EQ(calls[1].toArray(), QJsonArray({QStringLiteral("popup"), QStringLiteral("http://example.org/report"),
+                                              QStringLiteral("TVN_report")}));
+    EXPECT_EQ(calls[2].toArray(), QJsonArray({QStringLiteral("popup"), QStringLiteral("http://example.org/q"),
+                                              QStringLiteral("TVN_a\"b")}));
+    EXPECT_EQ(calls[3].toArray()[1].toString(), QStringLiteral("https://example.com/Upper"));
     EXPECT_TRUE(guidName.match(calls[3].toArray()[2].toString()).hasMatch());
     EXPECT_NE(calls[0].toArray()[2], calls[3].toArray()[2]);
-    EXPECT_EQ(calls[4].toArray(), QJsonArray({"popup", "http://example.org/linked", "TVN_side"}));
+    EXPECT_EQ(calls[4].toArray(), QJsonArray({QStringLiteral("popup"), QStringLiteral("http://example.org/linked"),
+                                              QStringLiteral("TVN_side")}));
     // "_blank" names no window, whatever its case: such a popup gets a new GUID, as an unnamed one.
     for (int i : {5, 6}) {
         EXPECT_TRUE(guidName.match(calls[i].toArray()[2].toString()).hasMatch()) << Calls().toStdString();
@@ -177,9 +187,10 @@ TEST_F(BrowserClient, OtherTargetsOpenARealPopupWindowThatBecomesTheLastCreatedB
     // Page callbacks now run in the popup's main frame.
     RunJs(popup, "window.app = {calls: [], onWindowPopup: function (u, n) { this.calls.push([u, n]); }};"
                  "document.title = 'Popup title';");
-    EXPECT_TRUE(WaitUntil([&] { return window->windowTitle() == "Popup title"; }));
+    EXPECT_TRUE(WaitUntil([&] { return window->windowTitle() == QStringLiteral("Popup title"); }));
     RunJs(Page(), "window.open('https://example.com/one', 'one')");
-    EXPECT_TRUE(WaitUntil([&] { return RunJs(popup, "JSON.stringify(app.calls)").toString().contains("one"); }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return RunJs(popup, "JSON.stringify(app.calls)").toString().contains(QLatin1String("one")); }));
     EXPECT_EQ(CallsOf(Calls()), QJsonArray());
 
     // Once that popup is closed, the main browser receives them instead of nobody.
@@ -188,7 +199,9 @@ TEST_F(BrowserClient, OtherTargetsOpenARealPopupWindowThatBecomesTheLastCreatedB
     EXPECT_EQ(m_client->GetBrowser(), m_view->page());
     RunJs(Page(), "window.open('https://example.com/two', 'two')");
     EXPECT_TRUE(WaitUntil([&] { return CallsOf(Calls()).size() == 1; }));
-    EXPECT_EQ(CallsOf(Calls()), QJsonArray({QJsonArray({"popup", "https://example.com/two", "TVN_two"})}));
+    EXPECT_EQ(CallsOf(Calls()),
+              QJsonArray({QJsonArray(
+                  {QStringLiteral("popup"), QStringLiteral("https://example.com/two"), QStringLiteral("TVN_two")})}));
 }
 
 TEST_F(BrowserClient, TitlesBecomeTheBrowserWindowText)
@@ -197,7 +210,7 @@ TEST_F(BrowserClient, TitlesBecomeTheBrowserWindowText)
     RunJs(Page(), "document.title = '课程 Plain'");
     EXPECT_TRUE(WaitUntil([&] { return m_view->windowTitle() == QStringLiteral("课程 Plain"); }));
     RunJs(Page(), "document.title = 'see https://p.cn/x'");
-    EXPECT_TRUE(WaitUntil([&] { return m_view->windowTitle() == "  "; }));
+    EXPECT_TRUE(WaitUntil([&] { return m_view->windowTitle() == QStringLiteral("  "); }));
 }
 
 TEST_F(BrowserClient, AlertShowsTheSystemBoxAndThePageGoesOnAfterOk)
@@ -219,7 +232,7 @@ TEST_F(BrowserClient, AlertShowsTheSystemBoxAndThePageGoesOnAfterOk)
     });
     presser.start(50);
     RunJs(Page(), "alert('请先登录 <b>粗</b> &amp; <img src=x>'); document.title = 'after alert';");
-    EXPECT_TRUE(WaitUntil([&] { return Page()->title() == "after alert"; }));
+    EXPECT_TRUE(WaitUntil([&] { return Page()->title() == QStringLiteral("after alert"); }));
     EXPECT_EQ(caption, QStringLiteral("系统提示"));
     // The page's text is shown as it is, never read as markup.
     EXPECT_EQ(text, QStringLiteral("请先登录 <b>粗</b> &amp; <img src=x>"));
@@ -231,7 +244,7 @@ TEST_F(BrowserClient, ConfirmIsTrueOnlyForOk)
     Start();
     m_boxes.Answer(MsgResult::Ok);
     m_boxes.Answer(MsgResult::Cancel);
-    EXPECT_EQ(RunJs(Page(), "[confirm('one'), confirm('two')].join()").toString(), "true,false");
+    EXPECT_EQ(RunJs(Page(), "[confirm('one'), confirm('two')].join()").toString(), QStringLiteral("true,false"));
     ASSERT_EQ(m_boxes.Shown().size(), 2u);
     EXPECT_EQ(m_boxes.Shown()[0].text, "one");
     EXPECT_EQ(m_boxes.Shown()[0].caption, "系统提示");
@@ -244,9 +257,9 @@ public:
                                         const QString& defaultValue) override
     {
         m_origins << origin.toString();
-        if (message != "native")
+        if (message != QStringLiteral("native"))
             return std::nullopt;
-        return "answer to " + defaultValue;
+        return QStringLiteral("answer to ") + defaultValue;
     }
     QStringList m_origins;
 };
@@ -256,10 +269,10 @@ TEST_F(BrowserClient, PromptsGoToTheNativeCallHandlerFirst)
     Start();
     auto handler = std::make_unique<FakePromptHandler>();
     TestBrowserApp().SetBridge(handler.get());
-    EXPECT_EQ(RunJs(Page(), "prompt('native', 'x')").toString(), "answer to x");
+    EXPECT_EQ(RunJs(Page(), "prompt('native', 'x')").toString(), QStringLiteral("answer to x"));
     // What the handler declines still reaches the client's own record.
     RunJs(Page(), "window.open('https://example.com/n', 'named')");
-    EXPECT_TRUE(WaitUntil([&] { return Calls().contains("TVN_named"); }));
+    EXPECT_TRUE(WaitUntil([&] { return Calls().contains(QLatin1String("TVN_named")); }));
     EXPECT_EQ(handler->m_origins.size(), 2);
     EXPECT_EQ(handler->m_origins.value(0), StandinUrl("/"));
     TestBrowserApp().SetBridge(nullptr);

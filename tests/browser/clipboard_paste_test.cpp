@@ -25,11 +25,11 @@ public:
 
 class ClipboardPaste : public ::testing::Test {
 protected:
-    std::string Image(const QString& name, const char* format, int width = 40, int height = 30)
+    std::string Image(QAnyStringView name, const char* format, int width = 40, int height = 30)
     {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(Qt::red);
-        const QString path = dir.path() + "/" + name;
+        const QString path = dir.path() + u'/' + name.toString();
         EXPECT_TRUE(image.save(path, format));
         return path.toStdString();
     }
@@ -72,8 +72,8 @@ TEST_F(ClipboardPaste, CopiedImageFilesBecomeImageTagsInListOrder)
 {
     const std::string first = Image("b first.JPG", "JPG");
     const std::string second = Image("a second.png", "PNG");
-    QDir(dir.path()).mkdir("folder.png");
-    QFile text(dir.path() + "/notes.txt");
+    QDir(dir.path()).mkdir(QStringLiteral("folder.png"));
+    QFile text(dir.path() + QStringLiteral("/notes.txt"));
     text.open(QIODevice::WriteOnly);
     text.write("x");
     text.close();
@@ -101,7 +101,7 @@ TEST_F(ClipboardPaste, CopiedImageFilesBecomeImageTagsInListOrder)
 
 TEST_F(ClipboardPaste, FilesWithoutImagesLeaveTheClipboardButCount)
 {
-    QDir(dir.path()).mkdir("only-a-folder");
+    QDir(dir.path()).mkdir(QStringLiteral("only-a-folder"));
     clipboard.content.uris = {FileUrl(dir.path().toStdString() + "/only-a-folder")};
     EXPECT_TRUE(paste.PrepareClipboardForPaste());
     EXPECT_EQ(clipboard.writes, 0);

@@ -96,8 +96,8 @@ TEST_F(BrowserDownloads, ALinkSavesThroughTheDialogWithAProgressWindowAndASucces
             progressText = windows.first()->ProgressText().text();
         return SuccessShown();
     }));
-    EXPECT_EQ(m_dialogTitle, "dddd");
-    EXPECT_EQ(m_dialogSuffix, "bin");
+    EXPECT_EQ(m_dialogTitle, QStringLiteral("dddd"));
+    EXPECT_EQ(m_dialogSuffix, QStringLiteral("bin"));
     EXPECT_TRUE(m_dialogOnTop);
     EXPECT_EQ(mostWindows, 1);
     EXPECT_TRUE(progressText.startsWith(QStringLiteral("进度："))) << progressText.toStdString();
@@ -123,7 +123,7 @@ TEST_F(BrowserDownloads, CancelStopsTheDownloadAtOnceAndLeavesNoFile)
     QTest::keyClick(window, Qt::Key_Escape);
     ASSERT_TRUE(WaitUntil([&] { return window.isNull() || !window->isVisible(); }, 2000));
     EXPECT_TRUE(WaitUntil([&] { return QDir(m_folder.path()).isEmpty(); }, 10000))
-        << QDir(m_folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(' ').toStdString();
+        << QDir(m_folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ').toStdString();
     WaitUntil([] { return false; }, 300);
     EXPECT_FALSE(SuccessShown());
 }
@@ -133,7 +133,7 @@ TEST_F(BrowserDownloads, CancellingTheSaveDialogWritesNothing)
     StartOnDownloadsPage();
     AnswerSaveDialog({});
     RunJs(Page(), QStringLiteral("document.getElementById('link').click(); true"));
-    ASSERT_TRUE(WaitUntil([&] { return m_dialogTitle == "dddd"; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_dialogTitle == QStringLiteral("dddd"); }));
     WaitUntil([] { return false; }, 500);
     EXPECT_TRUE(ProgressWindows().isEmpty());
     EXPECT_FALSE(SuccessShown());
@@ -181,25 +181,27 @@ QStringList RightClickMenu(QWebEngineView* view, QPoint pos, QMenu** shown = nul
 TEST_F(BrowserDownloads, TheContextMenuKeepsTheClipboardCommandsAndReloadsOnlyTheClickedFrame)
 {
     StartOnDownloadsPage();
-    ASSERT_TRUE(WaitUntil([&] { return RunJs(Page(), "frames[0].document.readyState").toString() == "complete"; }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return RunJs(Page(), "frames[0].document.readyState").toString() == QStringLiteral("complete"); }));
     EXPECT_EQ(RightClickMenu(m_view, {20, 300}), QStringList{}) << "an empty area gets no menu";
     const QVariantList box = RunJs(Page(), "(function(r){return [r.left + 5, r.top + r.height / 2];})"
                                            "(document.getElementById('field').getBoundingClientRect())")
                                  .toList();
-    EXPECT_EQ(RightClickMenu(m_view, {box.value(0).toInt(), box.value(1).toInt()}),
-              (QStringList{"剪切", "拷贝", "粘贴", "-"}));
+    EXPECT_EQ(
+        RightClickMenu(m_view, {box.value(0).toInt(), box.value(1).toInt()}),
+        (QStringList{QStringLiteral("剪切"), QStringLiteral("拷贝"), QStringLiteral("粘贴"), QStringLiteral("-")}));
 
     RunJs(Page(), "frames[0].marker = 'before'; true");
     QMenu* menu = nullptr;
-    EXPECT_EQ(RightClickMenu(m_view, {400, 200}, &menu), QStringList{"重新加载"});
+    EXPECT_EQ(RightClickMenu(m_view, {400, 200}, &menu), QStringList{QStringLiteral("重新加载")});
     ASSERT_NE(menu, nullptr);
     menu->actions().constLast()->trigger();
     menu->close();
     EXPECT_TRUE(WaitUntil([&] {
         return RunJs(Page(), "String(frames[0].marker) + ':' + frames[0].document.readyState").toString() ==
-               "undefined:complete";
+               QStringLiteral("undefined:complete");
     }));
-    EXPECT_EQ(RunJs(Page(), "window.state").toString(), "kept") << "only the frame reloads";
+    EXPECT_EQ(RunJs(Page(), "window.state").toString(), QStringLiteral("kept")) << "only the frame reloads";
 }
 
 } // namespace

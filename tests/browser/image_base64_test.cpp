@@ -26,7 +26,7 @@ protected:
     {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::blue);
-        const QString path = dir.path() + "/" + name;
+        const QString path = dir.path() + u'/' + QString::fromUtf8(name);
         EXPECT_TRUE(image.save(path, format));
         return path.toStdString();
     }
@@ -68,7 +68,7 @@ TEST_F(ImageBase64, WhatCannotBeLoadedGivesEmptyText)
 {
     EXPECT_EQ(LoadImageAsBase64(dir.path().toStdString() + "/missing.png"), "");
     EXPECT_EQ(LoadImageAsBase64(dir.path().toStdString()), "");
-    QFile text(dir.path() + "/t.png");
+    QFile text(dir.path() + QStringLiteral("/t.png"));
     text.open(QIODevice::WriteOnly);
     text.write("not an image");
     text.close();

@@ -27,7 +27,7 @@ TEST(ProgramStart, ShowsTheStartUrlOfItsSettingsWithTheUiPackageNextToIt)
     ClientSandbox sandbox(standin);
     const QUrl startUrl(QString::fromStdString(sandbox.StartUrl()));
     const std::string token = std::to_string(::getpid());
-    const QUrl probe = startUrl.resolved(QUrl("probe.js"));
+    const QUrl probe = startUrl.resolved(QUrl(QStringLiteral("probe.js")));
     std::ofstream(sandbox.Folder() / "extui.dat", std::ios::binary)
         << UiPackageBytes({{UiPackageKey(probe), ".js", "", "new Image().src = 'loaded?token=" + token + "';"}});
 
@@ -72,7 +72,7 @@ TEST(ProgramStart, APopupWindowShowsTheProgramsIcon)
     ClientSandbox sandbox(standin);
     const QUrl startUrl(QString::fromStdString(sandbox.StartUrl()));
     std::ofstream(sandbox.Folder() / "extui.dat", std::ios::binary)
-        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl("probe.js"))), ".js", "",
+        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl(QStringLiteral("probe.js")))), ".js", "",
                             "window.open('about:blank', 'side', 'width=300,height=200');"}});
 
     ClientProcess client(sandbox, {}, "client");

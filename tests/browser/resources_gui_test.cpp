@@ -21,14 +21,14 @@ class ClientResources : public ClientFixture {
 protected:
     // Starts the client on `startPath` with a UI package holding `records`, whose names are given
     // as URLs of the stand-in and turned into their keys here.
-    void StartWithPackage(const QString& startPath, std::initializer_list<UiPackageRecord> records)
+    void StartWithPackage(QAnyStringView startPath, std::initializer_list<UiPackageRecord> records)
     {
         std::string bytes;
         for (UiPackageRecord record : records) {
             record.name = UiPackageKey(QUrl(StandinUrl(QString::fromStdString(record.name))));
             bytes += UiPackageBytes({record});
         }
-        const std::string path = m_folder.filePath("extui.dat").toStdString();
+        const std::string path = m_folder.filePath(QStringLiteral("extui.dat")).toStdString();
         std::ofstream(path, std::ios::binary) << bytes;
         Start(HvCefClientOptions{path, QUrl(StandinUrl(startPath)), std::nullopt});
     }
@@ -45,8 +45,9 @@ TEST_F(ClientResources, PackageHitsComeFromMemoryAndMissesFromTheNetwork)
                       {"/browser/ui/packed.css", ".css", "", "p.packed { color: rgb(1, 2, 3); background-image: url(img/dot.png); }"}});
     EXPECT_EQ(m_client->UiPackage().Count(), 2u);
     EXPECT_EQ(RunJs(Page(), "JSON.stringify(window.uiLoaded)").toString(),
-              R"(["package","network:/browser/ui/miss.js"])");
-    EXPECT_EQ(RunJs(Page(), "getComputedStyle(document.querySelector('p.packed')).color").toString(), "rgb(1, 2, 3)");
+              QStringLiteral(R"(["package","network:/browser/ui/miss.js"])"));
+    EXPECT_EQ(RunJs(Page(), "getComputedStyle(document.querySelector('p.packed')).color").toString(),
+              QStringLiteral("rgb(1, 2, 3)"));
     EXPECT_EQ(RequestsFor("/browser/ui/packed"), 0u) << "the server never sees a package hit";
     EXPECT_EQ(RequestsFor("/browser/ui/miss.js"), 1u);
     // A reference inside a served file that the package does not hold goes on to the web.
@@ -69,7 +70,7 @@ TEST_F(ClientResources, AWorkerScriptOfThePackageRuns)
     EXPECT_TRUE(WaitUntil([&] { return RunJs(Page(), "workers.length").toInt() == 2; }))
         << RunJs(Page(), "JSON.stringify(workers)").toString().toStdString();
     EXPECT_EQ(RunJs(Page(), "JSON.stringify(workers.sort())").toString(),
-              R"(["error ui/missing-worker.js","from the package function"])");
+              QStringLiteral(R"(["error ui/missing-worker.js","from the package function"])"));
     EXPECT_TRUE(RunJs(Page(), "isWorker").toBool());
     EXPECT_EQ(RequestsFor("/browser/ui/worker.js"), 0u) << "the server never sees a package hit";
     EXPECT_EQ(RequestsFor("/browser/ui/missing-worker.js"), 1u);
@@ -80,11 +81,12 @@ TEST_F(ClientResources, KeysAreTheEncodedUrlsAndALeadingByteOrderMarkIsLeftOut)
     StartWithPackage("/browser/start.html",
                      {{"/browser/ui/a%20b/%C3%A9.txt?x=1", ".txt", "", kBom + "abc"},
                       {"/browser/ui/bom-only.txt", ".txt", "", kBom}});
-    const QString bytesOf = "fetch('%1').then(r => r.arrayBuffer()).then(b => window.got = new Uint8Array(b).join());";
-    RunJs(Page(), bytesOf.arg("ui/a b/é.txt?x=1"));
-    EXPECT_TRUE(WaitUntil([&] { return RunJs(Page(), "window.got").toString() == "97,98,99"; }));
-    RunJs(Page(), bytesOf.arg("ui/bom-only.txt"));
-    EXPECT_TRUE(WaitUntil([&] { return RunJs(Page(), "window.got").toString() == "239,187,191"; }));
+    const QString bytesOf =
+        QStringLiteral("fetch('%1').then(r => r.arrayBuffer()).then(b => window.got = new Uint8Array(b).join());");
+    RunJs(Page(), bytesOf.arg(QStringLiteral("ui/a b/é.txt?x=1")));
+    EXPECT_TRUE(WaitUntil([&] { return RunJs(Page(), "window.got").toString() == QStringLiteral("97,98,99"); }));
+    RunJs(Page(), bytesOf.arg(QStringLiteral("ui/bom-only.txt")));
+    EXPECT_TRUE(WaitUntil([&] { return RunJs(Page(), "window.got").toString() == QStringLiteral("239,187,191"); }));
     EXPECT_EQ(RequestsFor("/browser/ui/a"), 0u);
     EXPECT_EQ(RequestsFor("/browser/ui/bom-only"), 0u);
 }
@@ -95,17 +97,20 @@ TEST_F(ClientResources, DocumentsAreNeverServedFromThePackage)
     RunJs(Page(), "const f = document.createElement('iframe'); f.src = 'other.html'; document.body.appendChild(f);");
     EXPECT_TRUE(WaitUntil([&] { return RequestsFor("/browser/other.html") == 1u; }));
     EXPECT_TRUE(WaitUntil([&] {
-        return RunJs(Page(), "document.querySelector('iframe').contentDocument.title").toString() == "Other page";
+        return RunJs(Page(), "document.querySelector('iframe').contentDocument.title").toString() ==
+               QStringLiteral("Other page");
     }));
 }
 
 TEST_F(ClientResources, TheWelcomeUrlIsMatchedExactly)
 {
     Start();
-    Page()->load(QUrl("virero://welcome/"));
-    EXPECT_TRUE(WaitUntil([&] { return m_loads.contains("failed:virero://welcome/"); })) << m_loads.join(' ').toStdString();
-    Page()->load(QUrl("virero://welcome"));
-    EXPECT_TRUE(WaitUntil([&] { return m_loads.contains("virero://welcome"); })) << m_loads.join(' ').toStdString();
+    Page()->load(QUrl(QStringLiteral("virero://welcome/")));
+    EXPECT_TRUE(WaitUntil([&] { return m_loads.contains(QStringLiteral("failed:virero://welcome/")); }))
+        << m_loads.join(u' ').toStdString();
+    Page()->load(QUrl(QStringLiteral("virero://welcome")));
+    EXPECT_TRUE(WaitUntil([&] { return m_loads.contains(QStringLiteral("virero://welcome")); }))
+        << m_loads.join(u' ').toStdString();
     EXPECT_EQ(Page()->title(), QStringLiteral("Kestrova服务平台"));
 }
 
@@ -116,15 +121,17 @@ TEST_F(ClientResources, SchemeRepliesCarryTheMimeTypeOfTheirExtension)
     factory.Register("virero://test/page.htm", "<p>htm</p>", ".htm");
     factory.Register("virero://test/page.HTML", "<p>HTML</p>", ".HTML");
     // XMLHttpRequest: Qt WebEngine 6.4 offers fetch() to no custom scheme.
-    const QString request = "var x = new XMLHttpRequest(); x.open('GET', '%1');"
-                            "x.onload = () => window.got = x.status + ' ' + x.getResponseHeader('content-type') + ' ' + "
-                            "x.responseText; x.send();";
-    RunJs(Page(), request.arg("virero://test/page.htm"));
-    EXPECT_TRUE(WaitUntil([&] { return RunJs(Page(), "window.got").toString() == "200 text/htm <p>htm</p>"; }))
-        << RunJs(Page(), "window.got").toString().toStdString();
-    RunJs(Page(), request.arg("virero://test/page.HTML"));
+    const QString request =
+        QStringLiteral("var x = new XMLHttpRequest(); x.open('GET', '%1');"
+                       "x.onload = () => window.got = x.status + ' ' + x.getResponseHeader('content-type') + ' ' + "
+                       "x.responseText; x.send();");
+    RunJs(Page(), request.arg(QStringLiteral("virero://test/page.htm")));
     EXPECT_TRUE(WaitUntil([&] {
-        return RunJs(Page(), "window.got").toString() == "200 application/octet-stream <p>HTML</p>";
+        return RunJs(Page(), "window.got").toString() == QStringLiteral("200 text/htm <p>htm</p>");
+    })) << RunJs(Page(), "window.got").toString().toStdString();
+    RunJs(Page(), request.arg(QStringLiteral("virero://test/page.HTML")));
+    EXPECT_TRUE(WaitUntil([&] {
+        return RunJs(Page(), "window.got").toString() == QStringLiteral("200 application/octet-stream <p>HTML</p>");
     })) << RunJs(Page(), "window.got").toString().toStdString();
 }
 
@@ -132,11 +139,12 @@ TEST_F(ClientResources, ANewInstanceStartRegistersTheRedirectPageAsTheWelcomePag
 {
     const QString target = StandinUrl("/browser/other.html");
     Start(HvCefClientOptions{"", {}, target.toStdString()});
-    Page()->load(QUrl("virero://welcome"));
-    EXPECT_TRUE(WaitUntil([&] { return m_loads.size() > 2; })) << m_loads.join(' ').toStdString();
+    Page()->load(QUrl(QStringLiteral("virero://welcome")));
+    EXPECT_TRUE(WaitUntil([&] { return m_loads.size() > 2; })) << m_loads.join(u' ').toStdString();
     EXPECT_TRUE(RunJs(Page(), "document.documentElement.innerHTML")
                     .toString()
-                    .startsWith("<head><script>window.location.href='" + target + "';</script>"));
+                    .startsWith(QStringLiteral("<head><script>window.location.href='") + target +
+                                QStringLiteral("';</script>")));
     // Its forwarding is a top-level navigation away from a page that is not "about:blank".
     EXPECT_EQ(RequestsFor("/browser/other.html"), 0u);
 }

@@ -39,9 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UiPackageUrls, OnlyWebUrlsHaveAnInternalForm)
 {
-    EXPECT_FALSE(ToUiPackageUrl(QUrl("virero://welcome")).isValid());
-    EXPECT_FALSE(ToUiPackageUrl(QUrl("data:text/plain,x")).isValid());
-    EXPECT_FALSE(FromUiPackageUrl(QUrl("https://p.cn/a.js")).isValid());
+    EXPECT_FALSE(ToUiPackageUrl(QUrl(QStringLiteral("virero://welcome"))).isValid());
+    EXPECT_FALSE(ToUiPackageUrl(QUrl(QStringLiteral("data:text/plain,x"))).isValid());
+    EXPECT_FALSE(FromUiPackageUrl(QUrl(QStringLiteral("https://p.cn/a.js"))).isValid());
 }
 
 class UiPackageBodyTable : public testing::TestWithParam<std::pair<std::string, std::string>> {};

@@ -43,9 +43,9 @@ TEST(HvWebEngineCookieFeed, FollowsTheProfileFromItsFirstLoadThroughSessionInAnd
     QWebEngineCookieStore& store = *profile.cookieStore();
     // Set before the store is up: the profile applies it at its first load, and the feed sees it.
     QNetworkCookie early("lang", "zh-CN");
-    early.setDomain(".example.com");
-    early.setPath("/");
-    store.setCookie(early, QUrl("http://pt.example.com/"));
+    early.setDomain(QStringLiteral(".example.com"));
+    early.setPath(QStringLiteral("/"));
+    store.setCookie(early, QUrl(QStringLiteral("http://pt.example.com/")));
 
     HvCookieSynchronizer mirror;
     HvWebEngineCookieFeed feed(store, mirror);

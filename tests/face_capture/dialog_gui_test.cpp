@@ -59,7 +59,7 @@ void WhenShown(DialogCheck ready, DialogAction action)
 
 bool HasPicture(CDlgVideoCapture& dialog, const char* label)
 {
-    return !dialog.findChild<QLabel*>(label)->pixmap().isNull();
+    return !dialog.findChild<QLabel*>(QString::fromUtf8(label))->pixmap().isNull();
 }
 
 bool HasFrame(CDlgVideoCapture& dialog)
@@ -74,7 +74,7 @@ bool HasFace(CDlgVideoCapture& dialog)
 
 void Click(CDlgVideoCapture& dialog, const char* button)
 {
-    dialog.findChild<QPushButton*>(button)->click();
+    dialog.findChild<QPushButton*>(QString::fromUtf8(button))->click();
 }
 
 cv::Mat DecodeJpeg(const std::string& base64)
@@ -99,7 +99,7 @@ TEST_F(CaptureDialogTest, HasTheTextsColoursSizeAndCameraList)
     QStringList cameras;
     QImage shot;
     WhenShown(HasFrame, [&](CDlgVideoCapture& shown) {
-        auto* list = shown.findChild<QComboBox*>("cameras");
+        auto* list = shown.findChild<QComboBox*>(QStringLiteral("cameras"));
         for (int i = 0; i < list->count(); ++i)
             cameras << list->itemText(i);
         shot = shown.grab().toImage();
@@ -107,14 +107,15 @@ TEST_F(CaptureDialogTest, HasTheTextsColoursSizeAndCameraList)
     });
     EXPECT_EQ(dialog.DoModal(), 2);
 
-    EXPECT_EQ(cameras, (QStringList{"0", "Front camera"})) << "a device without a name is listed by its index";
+    EXPECT_EQ(cameras, (QStringList{QStringLiteral("0"), QStringLiteral("Front camera")}))
+        << "a device without a name is listed by its index";
     EXPECT_EQ(dialog.size(), QSize(556, 360));
     EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(dialog.findChild<QLabel*>("title")->text(), QString::fromUtf8("智慧校园人脸选取"));
-    EXPECT_EQ(dialog.findChild<QPushButton*>("accept")->text(), QString::fromUtf8("确   定"));
-    EXPECT_EQ(dialog.findChild<QPushButton*>("close")->text(), QString::fromUtf8("关   闭"));
-    auto* faceLabel = dialog.findChild<QLabel*>("faceLabel");
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("title"))->text(), QString::fromUtf8("智慧校园人脸选取"));
+    EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("accept"))->text(), QString::fromUtf8("确   定"));
+    EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("close"))->text(), QString::fromUtf8("关   闭"));
+    auto* faceLabel = dialog.findChild<QLabel*>(QStringLiteral("faceLabel"));
     EXPECT_EQ(faceLabel->text(), QString::fromUtf8("【抓拍到的人脸】"));
     EXPECT_EQ(faceLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     ASSERT_FALSE(shot.isNull());
@@ -204,7 +205,7 @@ TEST_F(CaptureDialogTest, ChoosingTheSecondCameraClosesTheFirstAndOpensIt)
 {
     CDlgVideoCapture dialog(source, detector, boxes, "/models");
     WhenShown(HasFrame, [&](CDlgVideoCapture& shown) {
-        shown.findChild<QComboBox*>("cameras")->setCurrentIndex(1);
+        shown.findChild<QComboBox*>(QStringLiteral("cameras"))->setCurrentIndex(1);
         WhenShown(
             [&](CDlgVideoCapture&) {
                 const auto events = source.Events();

@@ -107,7 +107,7 @@ TEST(ProgramFaceCapture, APageReceivesTheAcceptedFaceAsBase64Jpeg)
         }, 0);
     });)";
     std::ofstream(sandbox.Folder() / "extui.dat", std::ios::binary)
-        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl("probe.js"))), ".js", "", probe}});
+        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl(QStringLiteral("probe.js")))), ".js", "", probe}});
 
     ClientProcess client(sandbox, {}, "client");
     ::unsetenv("HV_TEST_FACE_VIDEO");

@@ -33,7 +33,10 @@ protected:
     {
         dialog.Answer(file.string());
         const std::optional<std::string> json = chosenFiles.SelectLocalFiles("文档 (*.docx)|*.docx||");
-        return QJsonDocument::fromJson(QByteArray::fromStdString(json.value())).object()["id"].toString().toStdString();
+        return QJsonDocument::fromJson(QByteArray::fromStdString(json.value()))
+            .object()[QStringLiteral("id")]
+            .toString()
+            .toStdString();
     }
 
     StandinServer server;

@@ -51,7 +51,7 @@ TEST(LiveUpdateProgram, AMatchingInstallerRunsAndTheClientEndsInOrderWithZero)
     const QUrl startUrl(QString::fromStdString(sandbox.StartUrl()));
     const std::string probe = "liveUpdate('" + https.Origin() + "/VireroPelvane', '" + digest + "');";
     std::ofstream(sandbox.Folder() / "extui.dat", std::ios::binary)
-        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl("probe.js"))), ".js", "", probe}});
+        << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl(QStringLiteral("probe.js")))), ".js", "", probe}});
 
     ClientProcess client(sandbox, {}, "client");
     ::unsetenv("HV_TEST_CA_FILE");

@@ -118,7 +118,10 @@ protected:
     }
     QJsonObject Method(const QString& name, const QJsonArray& arguments = {})
     {
-        return Call(kTrusted, kTrustedPage, QJsonObject{{"k", "m"}, {"n", name}, {"a", arguments}});
+        return Call(kTrusted, kTrustedPage,
+                    QJsonObject{{QStringLiteral("k"), QStringLiteral("m")},
+                                {QStringLiteral("n"), name},
+                                {QStringLiteral("a"), arguments}});
     }
 
     const QString kTrusted = QStringLiteral("http://trusted.test:81");
@@ -141,33 +144,41 @@ TEST_F(DocumentWindowExternal, OnlyTheMainFrameOfATrustedOriginIsAnswered)
 {
     const GateRow rows[] = {
         {"trusted main frame", kTrusted, kTrustedPage, true, true},
-        {"start URL's host", "http://127.0.0.1:9", "http://127.0.0.1:9/p.html", true, true},
-        {"untrusted main frame", "http://evil.test", "http://evil.test/p.html", true, false},
-        {"look-alike host", "http://trusted.test.evil", "http://trusted.test.evil/p.html", true, false},
-        {"frame of another origin", "http://trusted.test:82", kTrustedPage, true, false},
-        {"trusted frame in an untrusted page", kTrusted, "http://evil.test/p.html", true, false},
+        {"start URL's host", QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9/p.html"), true,
+         true},
+        {"untrusted main frame", QStringLiteral("http://evil.test"), QStringLiteral("http://evil.test/p.html"), true,
+         false},
+        {"look-alike host", QStringLiteral("http://trusted.test.evil"),
+         QStringLiteral("http://trusted.test.evil/p.html"), true, false},
+        {"frame of another origin", QStringLiteral("http://trusted.test:82"), kTrustedPage, true, false},
+        {"trusted frame in an untrusted page", kTrusted, QStringLiteral("http://evil.test/p.html"), true, false},
         {"same-origin frame", kTrusted, kTrustedPage, false, false},
-        {"file page", "file://", "file:///tmp/p.html", true, false},
+        {"file page", QStringLiteral("file://"), QStringLiteral("file:///tmp/p.html"), true, false},
     };
     for (const GateRow& row : rows) {
         SCOPED_TRACE(row.name);
-        const QJsonObject answer =
-            Call(row.origin, row.mainFrame, QJsonObject{{"k", "m"}, {"n", "getClientApplicationCode"}}, row.top);
-        EXPECT_EQ(answer.value("r").toString(), row.answered ? "VIRERO-PKM" : "");
-        EXPECT_EQ(answer.contains("r"), row.answered);
+        const QJsonObject answer = Call(row.origin, row.mainFrame,
+                                        QJsonObject{{QStringLiteral("k"), QStringLiteral("m")},
+                                                    {QStringLiteral("n"), QStringLiteral("getClientApplicationCode")}},
+                                        row.top);
+        EXPECT_EQ(answer.value(QStringLiteral("r")).toString(),
+                  row.answered ? QStringLiteral("VIRERO-PKM") : QString());
+        EXPECT_EQ(answer.contains(QStringLiteral("r")), row.answered);
     }
-    EXPECT_TRUE(Method("noSuchMethod").isEmpty());
+    EXPECT_TRUE(Method(QStringLiteral("noSuchMethod")).isEmpty());
 }
 
 TEST_F(DocumentWindowExternal, ResultsHaveTheMethodsTypes)
 {
-    EXPECT_EQ(Method("sleep", {-5}), (QJsonObject{{"r", QJsonValue::Null}}));
-    EXPECT_EQ(Method("showWordApplication", {"a"}), (QJsonObject{{"r", QJsonValue::Null}}));
-    EXPECT_EQ(Method("createWordApplication"), (QJsonObject{{"r", QJsonValue::Null}}));
-    EXPECT_EQ(Method("insertImageToDocument", {"", "ftp://x/i.png"}), (QJsonObject{{"r", false}}));
-    const QJsonObject first = Method("createOfficeControl", {1, 2, 3, 4});
-    EXPECT_TRUE(first.value("r").toObject().contains("o"));
-    EXPECT_EQ(Method("createOfficeControl", {5, 6, 7, 8}), first);
+    EXPECT_EQ(Method(QStringLiteral("sleep"), {-5}), (QJsonObject{{QStringLiteral("r"), QJsonValue::Null}}));
+    EXPECT_EQ(Method(QStringLiteral("showWordApplication"), {QStringLiteral("a")}),
+              (QJsonObject{{QStringLiteral("r"), QJsonValue::Null}}));
+    EXPECT_EQ(Method(QStringLiteral("createWordApplication")), (QJsonObject{{QStringLiteral("r"), QJsonValue::Null}}));
+    EXPECT_EQ(Method(QStringLiteral("insertImageToDocument"), {QString(), QStringLiteral("ftp://x/i.png")}),
+              (QJsonObject{{QStringLiteral("r"), false}}));
+    const QJsonObject first = Method(QStringLiteral("createOfficeControl"), {1, 2, 3, 4});
+    EXPECT_TRUE(first.value(QStringLiteral("r")).toObject().contains(QStringLiteral("o")));
+    EXPECT_EQ(Method(QStringLiteral("createOfficeControl"), {5, 6, 7, 8}), first);
     EXPECT_EQ(platform.pauses, (std::vector<int>{0}));
 }
 
@@ -177,20 +188,24 @@ TEST_F(DocumentWindowExternal, TheUploadCallbackTravelsAsDataAndArrivesIntact)
     platform.upload = HvUploadOutcome{1, reply.toStdString()};
     const std::string file = cache.File("PKM1.doc");
     const QJsonObject answer =
-        Method("uploadFile", {"a.do", QString::fromStdString(file), "cb');alert(1);//", "extra\"</script>"});
-    EXPECT_EQ(answer.value("r"), QJsonValue(true));
-    const QJsonObject call = answer.value("c").toObject();
-    EXPECT_EQ(call.value("n").toString(), "cb');alert(1);//");
-    EXPECT_EQ(call.value("a").toArray(), (QJsonArray{"extra\"</script>", reply}));
+        Method(QStringLiteral("uploadFile"), {QStringLiteral("a.do"), QString::fromStdString(file),
+                                              QStringLiteral("cb');alert(1);//"), QStringLiteral("extra\"</script>")});
+    EXPECT_EQ(answer.value(QStringLiteral("r")), QJsonValue(true));
+    const QJsonObject call = answer.value(QStringLiteral("c")).toObject();
+    EXPECT_EQ(call.value(QStringLiteral("n")).toString(), QStringLiteral("cb');alert(1);//"));
+    EXPECT_EQ(call.value(QStringLiteral("a")).toArray(), (QJsonArray{QStringLiteral("extra\"</script>"), reply}));
 }
 
 TEST_F(DocumentWindowExternal, ButtonsEndTheWindowFromAnyMainFrameButNeverFromAFrame)
 {
-    Call("http://evil.test", "http://evil.test/p.html", QJsonObject{{"k", "end"}, {"v", 2}});
-    Call(kTrusted, kTrustedPage, QJsonObject{{"k", "end"}, {"v", 1}});
-    Call(kTrusted, kTrustedPage, QJsonObject{{"k", "end"}, {"v", 0}});
-    Call(kTrusted, kTrustedPage, QJsonObject{{"k", "end"}, {"v", 2}}, false);
-    Call("http://evil.test", kTrustedPage, QJsonObject{{"k", "end"}, {"v", 2}});
+    Call(QStringLiteral("http://evil.test"), QStringLiteral("http://evil.test/p.html"),
+         QJsonObject{{QStringLiteral("k"), QStringLiteral("end")}, {QStringLiteral("v"), 2}});
+    Call(kTrusted, kTrustedPage, QJsonObject{{QStringLiteral("k"), QStringLiteral("end")}, {QStringLiteral("v"), 1}});
+    Call(kTrusted, kTrustedPage, QJsonObject{{QStringLiteral("k"), QStringLiteral("end")}, {QStringLiteral("v"), 0}});
+    Call(kTrusted, kTrustedPage, QJsonObject{{QStringLiteral("k"), QStringLiteral("end")}, {QStringLiteral("v"), 2}},
+         false);
+    Call(QStringLiteral("http://evil.test"), kTrustedPage,
+         QJsonObject{{QStringLiteral("k"), QStringLiteral("end")}, {QStringLiteral("v"), 2}});
     EXPECT_EQ(ends, (std::vector<int>{2, 1}));
 }
 
@@ -198,23 +213,30 @@ TEST_F(DocumentWindowExternal, WordObjectsForwardReadsWritesAndCallsByName)
 {
     word.options.bookmarks = {u"标题"};
     word.Register(progIds);
-    const QJsonValue app = Method("createWordApplication").value("r");
-    ASSERT_TRUE(app.toObject().contains("o"));
+    const QJsonValue app = Method(QStringLiteral("createWordApplication")).value(QStringLiteral("r"));
+    ASSERT_TRUE(app.toObject().contains(QStringLiteral("o")));
     ASSERT_EQ(word.Instances().size(), 1u);
     TestWordApp& server = word.Last();
     const auto op = [&](const QJsonValue& on, QJsonObject call) {
-        call.insert("o", on.toObject().value("o"));
+        call.insert(QStringLiteral("o"), on.toObject().value(QStringLiteral("o")));
         return Call(kTrusted, kTrustedPage, call);
     };
-    const auto get = [&](const QJsonValue& on, const char* name) { return op(on, {{"k", "get"}, {"n", name}}); };
+    const auto get = [&](const QJsonValue& on, const char* name) {
+        return op(on, {{QStringLiteral("k"), QStringLiteral("get")}, {QStringLiteral("n"), QString::fromUtf8(name)}});
+    };
     const auto call = [&](const QJsonValue& on, const char* name, const QJsonArray& arguments) {
-        return op(on, {{"k", "call"}, {"n", name}, {"a", arguments}});
+        return op(on, {{QStringLiteral("k"), QStringLiteral("call")},
+                       {QStringLiteral("n"), QString::fromUtf8(name)},
+                       {QStringLiteral("a"), arguments}});
     };
 
-    EXPECT_EQ(get(app, "Visible"), (QJsonObject{{"r", false}}));
-    EXPECT_TRUE(op(app, {{"k", "set"}, {"n", "visible"}, {"v", true}}).isEmpty()); // names in any case
+    EXPECT_EQ(get(app, "Visible"), (QJsonObject{{QStringLiteral("r"), false}}));
+    EXPECT_TRUE(op(app, {{QStringLiteral("k"), QStringLiteral("set")},
+                         {QStringLiteral("n"), QStringLiteral("visible")},
+                         {QStringLiteral("v"), true}})
+                    .isEmpty()); // names in any case
     EXPECT_TRUE(server.Visible());
-    EXPECT_EQ(get(app, "Quit"), (QJsonObject{{"m", true}}));
+    EXPECT_EQ(get(app, "Quit"), (QJsonObject{{QStringLiteral("m"), true}}));
     EXPECT_TRUE(get(app, "Nothing").isEmpty());
 
     // Objects the calls return are handed out in turn; omitted arguments go as "missing".
@@ -222,29 +244,35 @@ TEST_F(DocumentWindowExternal, WordObjectsForwardReadsWritesAndCallsByName)
     std::ofstream(file) << "text";
     QJsonArray openArguments{QString::fromStdString(file), 0, 1};
     while (openArguments.size() < 16)
-        openArguments.append(QJsonObject{{"u", 1}});
-    const QJsonValue documents = get(app, "Documents").value("r");
-    const QJsonValue document = call(documents, "Open", openArguments).value("r");
-    ASSERT_TRUE(document.toObject().contains("o"));
+        openArguments.append(QJsonObject{{QStringLiteral("u"), 1}});
+    const QJsonValue documents = get(app, "Documents").value(QStringLiteral("r"));
+    const QJsonValue document = call(documents, "Open", openArguments).value(QStringLiteral("r"));
+    ASSERT_TRUE(document.toObject().contains(QStringLiteral("o")));
     EXPECT_NE(document, app);
-    EXPECT_EQ(get(document, "Name"), (QJsonObject{{"r", QStringLiteral("报告.doc")}}));
+    EXPECT_EQ(get(document, "Name"), (QJsonObject{{QStringLiteral("r"), QStringLiteral("报告.doc")}}));
     ASSERT_EQ(server.DocumentCount(), 1);
     EXPECT_TRUE(server.Document(0).readOnly);
     const std::vector<ArgRecord> opened = word.Log()->CallsOf("Documents", 19).at(0).args;
     EXPECT_EQ(opened.at(3).value, "0x80020004");
 
     // An object handed out goes back to its server as itself.
-    const QJsonValue bookmark = call(get(document, "Bookmarks").value("r"), "Item", {QStringLiteral("标题")}).value("r");
-    const QJsonValue range = get(bookmark, "Range").value("r");
-    const QJsonValue shapes = get(range, "InlineShapes").value("r");
-    EXPECT_EQ(call(shapes, "AddPicture", {"/p.jpg", 0, 1, range}).value("r"), range);
+    const QJsonValue bookmark =
+        call(get(document, "Bookmarks").value(QStringLiteral("r")), "Item", {QStringLiteral("标题")})
+            .value(QStringLiteral("r"));
+    const QJsonValue range = get(bookmark, "Range").value(QStringLiteral("r"));
+    const QJsonValue shapes = get(range, "InlineShapes").value(QStringLiteral("r"));
+    EXPECT_EQ(call(shapes, "AddPicture", {QStringLiteral("/p.jpg"), 0, 1, range}).value(QStringLiteral("r")), range);
     EXPECT_EQ(server.Document(0).pictures,
               (std::vector<std::pair<std::u16string, std::string>>{{u"标题", "/p.jpg"}}));
 
-    EXPECT_EQ(op(app, {{"k", "set"}, {"n", "Visible"}, {"v", 1.5}}), (QJsonObject{{"e", "0x80020005"}}));
-    EXPECT_EQ(call(app, "Visible", {}), (QJsonObject{{"e", "0x80020003"}}));
+    EXPECT_EQ(op(app, {{QStringLiteral("k"), QStringLiteral("set")},
+                       {QStringLiteral("n"), QStringLiteral("Visible")},
+                       {QStringLiteral("v"), 1.5}}),
+              (QJsonObject{{QStringLiteral("e"), QStringLiteral("0x80020005")}}));
+    EXPECT_EQ(call(app, "Visible", {}), (QJsonObject{{QStringLiteral("e"), QStringLiteral("0x80020003")}}));
     openArguments[0] = QStringLiteral("/nonexistent/a.doc");
-    EXPECT_EQ(call(documents, "Open", openArguments), (QJsonObject{{"e", "0x80020009"}}));
+    EXPECT_EQ(call(documents, "Open", openArguments),
+              (QJsonObject{{QStringLiteral("e"), QStringLiteral("0x80020009")}}));
     // Names first, then the member: unknown names and unconvertible values invoke nothing.
     EXPECT_EQ(word.Log()->Sequence(),
               (std::vector<std::string>{"Application.23", "Application.23", "Application.1105", "Application.6",
@@ -252,8 +280,10 @@ TEST_F(DocumentWindowExternal, WordObjectsForwardReadsWritesAndCallsByName)
                                         "Range.319", "InlineShapes.100", "Application.23", "Documents.19"}));
 
     // An untrusted page cannot reach an object by its handle.
-    QJsonObject foreign{{"k", "get"}, {"n", "Visible"}, {"o", app.toObject().value("o")}};
-    EXPECT_TRUE(Call("http://evil.test", "http://evil.test/p.html", foreign).isEmpty());
+    QJsonObject foreign{{QStringLiteral("k"), QStringLiteral("get")},
+                        {QStringLiteral("n"), QStringLiteral("Visible")},
+                        {QStringLiteral("o"), app.toObject().value(QStringLiteral("o"))}};
+    EXPECT_TRUE(Call(QStringLiteral("http://evil.test"), QStringLiteral("http://evil.test/p.html"), foreign).isEmpty());
 }
 
 } // namespace

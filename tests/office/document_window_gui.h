@@ -130,7 +130,7 @@ protected:
         return loaded ? window : nullptr;
     }
 
-    QString In(HvWebBrowerGui* window, const QString& script) { return Eval(window->Page(), script).toString(); }
+    QString In(HvWebBrowerGui* window, QAnyStringView script) { return Eval(window->Page(), script).toString(); }
 
     StandinServer server;
     TempFolder cache;

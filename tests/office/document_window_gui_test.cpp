@@ -45,7 +45,8 @@ TEST_F(DocumentWindowGui, OpenReturnsFirstThenTheWindowBlocksItsOwnerUntilItClos
 {
     ShowWatcher watcher(trackedOpen.inside);
     qApp->installEventFilter(&watcher);
-    EXPECT_EQ(Eval(page, "openUrlWithIE('窗口', '/docwin/titled.html'); 'returned'").toString(), "returned");
+    EXPECT_EQ(Eval(page, "openUrlWithIE('窗口', '/docwin/titled.html'); 'returned'").toString(),
+              QStringLiteral("returned"));
     ASSERT_TRUE(WaitUntil([&] { return watcher.shownInsideOpen.has_value(); }, 20000));
     qApp->removeEventFilter(&watcher);
     EXPECT_EQ(trackedOpen.calls, 1);
@@ -111,7 +112,8 @@ TEST_F(DocumentWindowGui, EscAndEnterDoNotEndTheWindowAndButtonCancelEndsItWitho
     // With a document open, the buttons still end without the control's close call.
     const ComPtr<HvOfficeDsoFramerControl> control = window->Control();
     control->RaiseEvent(kDsoEventDocumentOpened, {Variant::Bstr(u"a.doc"), Variant()});
-    ASSERT_TRUE(WaitUntil([&] { return In(window, "calls.join(';')") == "opened([\"\",\"\"])"; }, 10000))
+    ASSERT_TRUE(
+        WaitUntil([&] { return In(window, "calls.join(';')") == QStringLiteral("opened([\"\",\"\"])"); }, 10000))
         << In(window, "calls.join(';')").toStdString();
     In(window, "document.getElementById('ButtonCancel').click(); true");
     ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }, 10000));
@@ -130,7 +132,7 @@ TEST_F(DocumentWindowGui, TheCloseBoxClosesAnOpenDocumentFirstAndAPageWithoutHan
     control->RaiseEvent(kDsoEventDocumentClosed, {});
     control->RaiseEvent(kDsoEventDocumentOpened, {Variant::Bstr(u""), Variant()});
     EXPECT_EQ(In(window, "typeof window.OnDocumentOpened + ':' + external.getClientApplicationCode()"),
-              "undefined:VIRERO-PKM");
+              QStringLiteral("undefined:VIRERO-PKM"));
     EXPECT_EQ(window->LastError(), "JSCall Error:\nnofunction");
     EXPECT_TRUE(control->Invokes().empty());
     window->close();
@@ -172,15 +174,15 @@ TEST_F(DocumentWindowGui, TrustedPageMethodsAnswerSynchronously)
         << doc.toStdString();
     EXPECT_TRUE(std::filesystem::exists(doc.chopped(4).toStdString() + ".tmp"));
     EXPECT_FALSE(std::filesystem::exists(doc.toStdString()));
-    EXPECT_EQ(In(window, "external.getClientApplicationCode()"), "VIRERO-PKM");
-    EXPECT_EQ(In(window, "String(external.sleep(-5)) + ':' + String(external.sleep(30))"), "null:null");
-    EXPECT_EQ(In(window, "String(external.showWordApplication('a.doc'))"), "null");
-    EXPECT_EQ(In(window, "String(external.createWordApplication())"), "null");
+    EXPECT_EQ(In(window, "external.getClientApplicationCode()"), QStringLiteral("VIRERO-PKM"));
+    EXPECT_EQ(In(window, "String(external.sleep(-5)) + ':' + String(external.sleep(30))"), QStringLiteral("null:null"));
+    EXPECT_EQ(In(window, "String(external.showWordApplication('a.doc'))"), QStringLiteral("null"));
+    EXPECT_EQ(In(window, "String(external.createWordApplication())"), QStringLiteral("null"));
 
     EXPECT_EQ(In(window, "const a = external.createOfficeControl(10, 20, 30, 40);"
                          "const b = external.createOfficeControl(50, 60, 200, 100);"
                          "String(a === b && typeof a === 'function')"),
-              "true");
+              QStringLiteral("true"));
     EXPECT_TRUE(window->ControlPlaceholder()->isVisible());
     EXPECT_EQ(window->ControlPlaceholder()->geometry(), QRect(50, 60, 200, 100));
 }
@@ -192,21 +194,22 @@ TEST_F(DocumentWindowGui, UploadOfADownloadedDocumentCallsBackWithTheReplyIntact
     const QString path = In(window, "external.downloadRemoteWord(location.origin + '/transfer/open/a.doc?size=3000')");
     ASSERT_FALSE(path.isEmpty()) << server.Requests().size();
     EXPECT_EQ(std::filesystem::file_size(path.toStdString()), 3000u);
-    EXPECT_EQ(In(window, "external.downloadRemoteWord(location.origin + '/transfer/notfound')"), "");
+    EXPECT_EQ(In(window, "external.downloadRemoteWord(location.origin + '/transfer/notfound')"), QString());
 
-    EXPECT_EQ(In(window, QStringLiteral("String(external.uploadFile('upload', %1, 'cb', 'extra \"x\"'))")
-                             .arg(JsLiteral(path))),
-              "true");
+    EXPECT_EQ(In(window,
+                 QStringLiteral("String(external.uploadFile('upload', %1, 'cb', 'extra \"x\"'))").arg(JsLiteral(path))),
+              QStringLiteral("true"));
     EXPECT_EQ(server.CountRequests("/docwin/upload"), 1u);
-    EXPECT_EQ(Eval(window->Page(), "JSON.stringify(received)").toString().toStdString(),
-              QJsonDocument(QJsonArray{QJsonArray{"extra \"x\"", QString::fromStdString(kHardUploadReply)}})
-                  .toJson(QJsonDocument::Compact)
-                  .toStdString());
+    EXPECT_EQ(
+        Eval(window->Page(), "JSON.stringify(received)").toString().toStdString(),
+        QJsonDocument(QJsonArray{QJsonArray{QStringLiteral("extra \"x\""), QString::fromStdString(kHardUploadReply)}})
+            .toJson(QJsonDocument::Compact)
+            .toStdString());
 
     // A file outside the cache folder is not sent, and nothing calls back.
-    EXPECT_EQ(In(window, "String(external.uploadFile('upload', '/etc/hostname', 'cb', ''))"), "true");
+    EXPECT_EQ(In(window, "String(external.uploadFile('upload', '/etc/hostname', 'cb', ''))"), QStringLiteral("true"));
     EXPECT_EQ(server.CountRequests("/docwin/upload"), 1u);
-    EXPECT_EQ(In(window, "String(received.length)"), "1");
+    EXPECT_EQ(In(window, "String(received.length)"), QStringLiteral("1"));
 }
 
 TEST_F(DocumentWindowGui, CardPortsStopAtTheReaderWithACard)
@@ -218,8 +221,9 @@ TEST_F(DocumentWindowGui, CardPortsStopAtTheReaderWithACard)
     ASSERT_NE(window, nullptr);
     const QJsonObject answer =
         QJsonDocument::fromJson(In(window, "external.readIdrCardBase()").toUtf8()).object();
-    EXPECT_EQ(answer.value("sucess").toString(), "1");
-    EXPECT_EQ(answer.value("body").toObject().value("Agency").toString(), QStringLiteral("北京市公安局"));
+    EXPECT_EQ(answer.value(QStringLiteral("sucess")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(answer.value(QStringLiteral("body")).toObject().value(QStringLiteral("Agency")).toString(),
+              QStringLiteral("北京市公安局"));
     std::vector<std::string> inits;
     std::ifstream calls(cardFolder.File("calls.txt"));
     for (std::string line; std::getline(calls, line);)
@@ -252,7 +256,7 @@ TEST_F(DocumentWindowGui, PicturesReachTheClipboardOnlyAsWholeJpegOrBmp)
         const size_t boxesBefore = boxes.Shown().size();
         EXPECT_EQ(In(window, QStringLiteral("String(external.insertImageToDocument('', location.origin + %1))")
                                  .arg(JsLiteral(QString::fromLatin1(row.path)))),
-                  row.result);
+                  QString::fromUtf8(row.result));
         const std::vector<MessageBoxRequest> shown = boxes.Shown();
         ASSERT_EQ(shown.size() - boxesBefore, row.box ? 1u : 0u);
         if (row.box) {
@@ -286,8 +290,8 @@ TEST_F(DocumentWindowGui, WordObjectsForwardToTheRegisteredServerByName)
                                         "                doc === w, w.Missing === undefined, thrown,"
                                         "                external.showWordApplication(doc.Name)])")
                              .arg(JsLiteral(QString::fromStdString(file)))),
-              "[false,true,\"报告.doc\",\"function\",\"function\",false,true,"
-              "\"Automation error 0x80020005\",null]");
+              QStringLiteral("[false,true,\"报告.doc\",\"function\",\"function\",false,true,"
+                             "\"Automation error 0x80020005\",null]"));
     ASSERT_EQ(word.Instances().size(), 1u);
     TestWordApp& server = word.Last();
     EXPECT_TRUE(server.Visible());

@@ -18,7 +18,8 @@ class OfficeGui : public ClientFixture {
 protected:
     void SetUp() override
     {
-        Start(HvCefClientOptions{"", QUrl(QString::fromStdString(Env().http.Origin()) + "/browser/start.html"), ""});
+        Start(HvCefClientOptions{
+            "", QUrl(QString::fromStdString(Env().http.Origin()) + QStringLiteral("/browser/start.html")), ""});
         // Signs in inside the browser: the session cookie reaches the client's cookie mirror.
         ASSERT_EQ(Call("const x = new XMLHttpRequest(); x.open('GET', '/transfer/login', false); x.send(); x.status")
                       .toInt(),
@@ -28,7 +29,7 @@ protected:
         Env().uploads.clear();
     }
 
-    QVariant Call(const QString& script) { return RunJs(Page(), script); }
+    QVariant Call(QAnyStringView script) { return RunJs(Page(), script); }
     std::string DocumentUrl(const std::string& name, const std::string& body)
     {
         std::lock_guard lock(Env().mutex);
@@ -37,12 +38,12 @@ protected:
     }
     std::string UploadUrl() const { return Env().http.Origin() + "/office/upload"; }
     // A call of a window function with text arguments.
-    QVariant CallFunction(const QString& function, const QStringList& arguments)
+    QVariant CallFunction(QAnyStringView function, const QStringList& arguments)
     {
         QStringList literals;
         for (const QString& a : arguments)
             literals << JsLiteral(a);
-        return Call(function + "(" + literals.join(",") + ")");
+        return Call(function.toString() + QStringLiteral("(") + literals.join(u',') + QStringLiteral(")"));
     }
     static QString Q(const std::string& text) { return QString::fromStdString(text); }
 };
@@ -76,7 +77,7 @@ TEST_F(OfficeGui, ChineseBookmarkIsFilledFromThePage)
 {
     Env().word.options.bookmarks = {u"学生姓名"};
     CallFunction("editRemoteWord", {Q(DocumentUrl("form.doc", "form")), Q(UploadUrl())});
-    CallFunction("setBookmarkText", {"学生姓名", "张三"});
+    CallFunction("setBookmarkText", {QStringLiteral("学生姓名"), QStringLiteral("张三")});
     EXPECT_EQ(Env().word.Last().Document(0).bookmarks.at(u"学生姓名"), u"张三");
     Env().word.options.bookmarks.clear();
 }
@@ -124,7 +125,7 @@ TEST_F(OfficeGui, ServerDocumentIsPrintedHiddenAndTheServerQuits)
 {
     const std::string url = DocumentUrl("notice.doc", "notice");
     Env().http.ClearRequests();
-    Call("printRemoteWord(" + JsLiteral(Q(url)) + ", false, true, false)");
+    Call(QStringLiteral("printRemoteWord(") + JsLiteral(Q(url)) + QStringLiteral(", false, true, false)"));
     TestWordApp& server = Env().word.Last();
     ASSERT_EQ(server.DocumentCount(), 1);
     EXPECT_EQ(server.Document(0).text, "notice");

@@ -43,7 +43,7 @@ TEST(OfficeProfile, SettingsSwitchOffWhatBlocksAutomation)
     ASSERT_TRUE(folder.isValid());
     std::string error;
     // An earlier profile's settings are replaced, not merged.
-    const std::string file = folder.filePath("user/registrymodifications.xcu").toStdString();
+    const std::string file = folder.filePath(QStringLiteral("user/registrymodifications.xcu")).toStdString();
     ASSERT_TRUE(HvWriteOfficeProfile(folder.path().toStdString(), error)) << error;
     std::ofstream(file, std::ios::app) << "left over";
     ASSERT_TRUE(HvWriteOfficeProfile(folder.path().toStdString(), error)) << error;
@@ -77,7 +77,7 @@ TEST(OfficeProfile, AnUnwritableFolderIsReported)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const std::string blocker = folder.filePath("file").toStdString();
+    const std::string blocker = folder.filePath(QStringLiteral("file")).toStdString();
     std::ofstream(blocker) << "x";
     std::string error;
     EXPECT_FALSE(HvWriteOfficeProfile(blocker + "/profile", error));

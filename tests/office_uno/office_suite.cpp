@@ -38,7 +38,7 @@ public:
         HvOfficeStartOptions options;
         options.program = HvFindOfficeProgram();
         ASSERT_FALSE(options.program.empty()) << "the office suite is not installed";
-        options.profileFolder = m_folder.filePath("profile").toStdString();
+        options.profileFolder = m_folder.filePath(QStringLiteral("profile")).toStdString();
         options.pipeName = HvOfficePipeName(getuid(), getpid());
         options.headless = m_headless;
         m_process = std::make_unique<HvOfficeProcess>(options);

@@ -42,7 +42,7 @@ std::string SpooledText(int jobId)
     char spooled[64];
     std::snprintf(spooled, sizeof spooled, "/var/spool/cups/d%05d-001", jobId);
     QProcess pdftotext;
-    pdftotext.start("pdftotext", {spooled, "-"});
+    pdftotext.start(QStringLiteral("pdftotext"), {QString::fromUtf8(spooled), QStringLiteral("-")});
     if (!pdftotext.waitForFinished(30000))
         return {};
     return pdftotext.readAllStandardOutput().toStdString();

@@ -29,14 +29,14 @@ int Run(const QString& program, const QStringList& arguments)
 
 bool SchedulerRunning()
 {
-    return Run("lpstat", {"-r"}) == 0;
+    return Run(QStringLiteral("lpstat"), {QStringLiteral("-r")}) == 0;
 }
 
 bool EnsureScheduler()
 {
     if (SchedulerRunning())
         return true;
-    if (Run("/usr/sbin/cupsd", {}) != 0)
+    if (Run(QStringLiteral("/usr/sbin/cupsd"), {}) != 0)
         return false;
     QElapsedTimer timer;
     timer.start();
@@ -61,13 +61,15 @@ int main(int argc, char** argv)
         fprintf(stderr, "no CUPS scheduler\n");
         return 1;
     }
-    if (Run("lpadmin", {"-p", queue, "-v", "cups-pdf:/", "-E", "-m", "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"}) != 0) {
+    if (Run(QStringLiteral("lpadmin"),
+            {QStringLiteral("-p"), queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-E"),
+             QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")}) != 0) {
         fprintf(stderr, "cannot add the print queue %s\n", qPrintable(queue));
         return 1;
     }
     setenv("LPDEST", queue.toUtf8().constData(), 1);
     AddOfficeSuiteEnvironment();
     const int result = RUN_ALL_TESTS();
-    Run("lpadmin", {"-x", queue});
+    Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
     return result;
 }

@@ -20,7 +20,8 @@ namespace {
 bool OnDisplay(const std::string& name)
 {
     QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--name", QString::fromStdString(name)});
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QString::fromStdString(name)});
     // A search that did not run or did not finish says nothing: only a window id found counts.
     return search.waitForFinished(10000) && search.exitStatus() == QProcess::NormalExit &&
            search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
@@ -99,8 +100,10 @@ TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself
     std::string keyErrors;
     const auto pressCtrlS = [&] {
         QProcess keys;
-        keys.start("xdotool", {"search", "--onlyvisible", "--name", "pkmKEY9.doc", "windowfocus", "--sync", "key",
-                               "--clearmodifiers", "ctrl+s"});
+        keys.start(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("pkmKEY9.doc"), QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                    QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+s")});
         const bool done = keys.waitForFinished(10000) && keys.exitCode() == 0;
         keyErrors += keys.readAllStandardError().toStdString();
         return done;

@@ -61,7 +61,8 @@ TEST_F(PrintBridgeGui, ATwoPageLayoutPrintsSilentlyAndTheCallWaitsForTheQueue)
                        R"([{"x":20,"y":20,"text":"第二页"}]])")
             .arg(QString::fromStdString(Base64Image(Qt::red, {200, 100}, "PNG")),
                  QString::fromStdString(Base64Image(Qt::blue, {300, 150}, "JPEG")));
-    EXPECT_EQ(Call(QStringLiteral("printTemplate(0, 0, %1, '成绩单')").arg(JsLiteral(layout))), "undefined");
+    EXPECT_EQ(Call(QStringLiteral("printTemplate(0, 0, %1, '成绩单')").arg(JsLiteral(layout))),
+              QStringLiteral("undefined"));
 
     // The call came back once the queue was empty.
     EXPECT_EQ(PrintEnv().queue.ActiveJobs(), 0);
@@ -100,7 +101,8 @@ TEST_F(PrintBridgeGui, PrintEmsNamesItsJobWithTheDefaultTitle)
 {
     const QString layout = QStringLiteral(R"([[{"x":10,"y":10,"text":"EMS信封"}]])");
     // Four arguments: the layout is the third, without offsets.
-    EXPECT_EQ(Call(QStringLiteral("printEms(5, 5, %1, 'ignored')").arg(JsLiteral(layout))), "undefined");
+    EXPECT_EQ(Call(QStringLiteral("printEms(5, 5, %1, 'ignored')").arg(JsLiteral(layout))),
+              QStringLiteral("undefined"));
     EXPECT_TRUE(NewBoxes().empty());
     const auto jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 1u);
@@ -112,8 +114,9 @@ TEST_F(PrintBridgeGui, PrintEmsNamesItsJobWithTheDefaultTitle)
 TEST_F(PrintBridgeGui, ADisabledPrinterGivesTheOfflineMessage)
 {
     ASSERT_TRUE(PrintEnv().queue.Disable());
-    EXPECT_EQ(Call(QStringLiteral("printTemplate(%1)").arg(JsLiteral(QStringLiteral(R"([[{"x":1,"y":1,"text":"A"}]])")))),
-              "undefined");
+    EXPECT_EQ(
+        Call(QStringLiteral("printTemplate(%1)").arg(JsLiteral(QStringLiteral(R"([[{"x":1,"y":1,"text":"A"}]])")))),
+        QStringLiteral("undefined"));
     PrintEnv().queue.CancelAll();
     EXPECT_TRUE(PrintEnv().queue.Enable());
     const auto boxes = NewBoxes();
@@ -124,9 +127,9 @@ TEST_F(PrintBridgeGui, ADisabledPrinterGivesTheOfflineMessage)
 
 TEST_F(PrintBridgeGui, TwoArgumentsDoNothingAndBadJsonIsReported)
 {
-    EXPECT_EQ(Call(QStringLiteral("printTemplate(1, 2)")), "undefined");
+    EXPECT_EQ(Call(QStringLiteral("printTemplate(1, 2)")), QStringLiteral("undefined"));
     EXPECT_TRUE(NewBoxes().empty());
-    EXPECT_EQ(Call(QStringLiteral("printTemplate('{not json')")), "undefined");
+    EXPECT_EQ(Call(QStringLiteral("printTemplate('{not json')")), QStringLiteral("undefined"));
     const auto boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "无效的数据格式！");
@@ -138,7 +141,7 @@ TEST_F(PrintBridgeGui, WithoutADefaultPrinterNothingIsPrinted)
     const QByteArray queue = qgetenv("LPDEST");
     qputenv("LPDEST", "hv-print-test-no-such-printer");
     EXPECT_EQ(Call(QStringLiteral("printEms(%1)").arg(JsLiteral(QStringLiteral(R"([[{"x":1,"y":1,"text":"A"}]])")))),
-              "undefined");
+              QStringLiteral("undefined"));
     qputenv("LPDEST", queue);
     const auto boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 1u);

@@ -40,7 +40,7 @@ protected:
     }
 
     static std::string Url(const std::string& path) { return Env().http.Origin() + path; }
-    QVariant Call(const QString& script) { return RunJs(Page(), script); }
+    QVariant Call(QAnyStringView script) { return RunJs(Page(), script); }
     static void Release(const std::string& gate) { RunRequest("/transfer/release?gate=" + gate); }
     static void RunRequest(const std::string& path) { httplib::Client(Env().http.Origin()).Get(path); }
 
@@ -112,9 +112,9 @@ TEST_F(LargeUploadGui, AStalledKeepAliveDoesNotStallTheUpload)
 TEST_F(LargeUploadGui, ACancelledChoiceByFilterGivesUndefinedAndAFailedUploadEmptyText)
 {
     Env().dialog.Answer(std::nullopt);
-    EXPECT_EQ(Call("String(uploadLargeFile('/transfer/upload', '视频 (*.mp4)|*.mp4||', '/transfer/keepalive'))")
-                  .toString(),
-              "undefined");
+    EXPECT_EQ(
+        Call("String(uploadLargeFile('/transfer/upload', '视频 (*.mp4)|*.mp4||', '/transfer/keepalive'))").toString(),
+        QStringLiteral("undefined"));
     // A relative upload URL fails the upload window's URL check.
     EXPECT_EQ(UploadChosenVideo("/transfer/upload", "/transfer/keepalive"), "");
     EXPECT_FALSE(NoNewBox());

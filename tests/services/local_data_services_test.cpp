@@ -147,8 +147,9 @@ TEST_F(LocalDataServicesTest, FormPostResolvesAgainstTheCallingFrameAndCallsBack
     WaitForCallbacks();
     ASSERT_EQ(m_log.calls.size(), 1u);
     EXPECT_EQ(m_log.calls[0],
-              (QJsonArray{0, "POST|JSESSIONID=S1;path=/|application/x-www-form-urlencoded; charset=UTF-8|"
-                             "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8|a=x+y&b=1%262"}));
+              (QJsonArray{
+                  0, QStringLiteral("POST|JSESSIONID=S1;path=/|application/x-www-form-urlencoded; charset=UTF-8|"
+                                    "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8|a=x+y&b=1%262")}));
 }
 
 TEST_F(LocalDataServicesTest, BodyWithNulReachesThePageWhole)

@@ -14,15 +14,17 @@
 
 namespace {
 
-const QString kSession = QString(kStandinSessionName) + "=" + kStandinSessionId + ";path=/";
-const QString kFormHeaders = "application/x-www-form-urlencoded; charset=UTF-8|"
-                             "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+const QString kSession = QString::fromUtf8(kStandinSessionName) + QStringLiteral("=") +
+                         QString::fromUtf8(kStandinSessionId) + QStringLiteral(";path=/");
+const QString kFormHeaders = QStringLiteral("application/x-www-form-urlencoded; charset=UTF-8|"
+                                            "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
 
 class NativeAjaxGui : public ClientFixture {
 protected:
     void SetUp() override
     {
-        Start(HvCefClientOptions{"", QUrl(QString::fromStdString(Env().http.Origin()) + "/ajax/page.html"), ""});
+        Start(HvCefClientOptions{
+            "", QUrl(QString::fromStdString(Env().http.Origin()) + QStringLiteral("/ajax/page.html")), ""});
         // Signs in inside the browser: the session cookie reaches the client's cookie mirror.
         ASSERT_EQ(Call("const x = new XMLHttpRequest(); x.open('GET', '/transfer/login', false); x.send(); x.status")
                       .toInt(),
@@ -30,7 +32,7 @@ protected:
         ASSERT_TRUE(WaitUntil([] { return !Env().cookies.GetCookieString(Env().http.Origin() + "/ajax/echo").empty(); }));
     }
 
-    QVariant Call(const QString& script) { return RunJs(Page(), script); }
+    QVariant Call(QAnyStringView script) { return RunJs(Page(), script); }
 
     // The outcomes, once there are `count` of them.
     QJsonArray Outcomes(int count)
@@ -46,19 +48,22 @@ protected:
 
 TEST_F(NativeAjaxGui, GetAndPostReachTheServerWithTheSessionCookie)
 {
-    EXPECT_EQ(Call("String(nativeAjax('echo', recorder('get')))").toString(), "undefined");
+    EXPECT_EQ(Call("String(nativeAjax('echo', recorder('get')))").toString(), QStringLiteral("undefined"));
     ASSERT_EQ(Outcomes(1).size(), 1);
     Call("nativeAjax('post', 'echo?x=1', {a: 'x y', b: '1&2'}, recorder('post'))");
     const QJsonArray both = Outcomes(2);
     ASSERT_EQ(both.size(), 2);
-    EXPECT_EQ(both[0].toArray(), (QJsonArray{"get", 0, QString("GET|" + kSession + "||*/*|")}));
-    EXPECT_EQ(both[1].toArray(), (QJsonArray{"post", 0, QString("POST|" + kSession + "|" + kFormHeaders + "|a=x+y&b=1%262")}));
+    EXPECT_EQ(both[0].toArray(), (QJsonArray{QStringLiteral("get"), 0,
+                                             QString(QStringLiteral("GET|") + kSession + QStringLiteral("||*/*|"))}));
+    EXPECT_EQ(both[1].toArray(), (QJsonArray{QStringLiteral("post"), 0,
+                                             QString(QStringLiteral("POST|") + kSession + u'|' + kFormHeaders +
+                                                     QStringLiteral("|a=x+y&b=1%262"))}));
 }
 
 TEST_F(NativeAjaxGui, NotFoundCallsBackWithZeroAndTheBody)
 {
     Call("nativeAjax('GET', 'missing', recorder('404'))");
-    EXPECT_EQ(Outcomes(1), (QJsonArray{QJsonArray{"404", 0, "no such page"}}));
+    EXPECT_EQ(Outcomes(1), (QJsonArray{QJsonArray{QStringLiteral("404"), 0, QStringLiteral("no such page")}}));
 }
 
 TEST_F(NativeAjaxGui, GetWordWithAFunctionFetchesTheRelativeUrlGet)
@@ -73,14 +78,15 @@ TEST_F(NativeAjaxGui, GetWordWithAFunctionFetchesTheRelativeUrlGet)
 
 TEST_F(NativeAjaxGui, UntrustedHostIsNeverSentAndItsCallbackNeverCalled)
 {
-    const QString untrusted = QString::fromStdString(Env().untrusted.Origin()) + "/ajax/echo";
-    Call("nativeAjax(" + JsLiteral(untrusted) + ", recorder('untrusted'))");
-    Call("nativeAjax('post', " + JsLiteral(untrusted) + ", {a: '1'}, recorder('untrusted post'))");
+    const QString untrusted = QString::fromStdString(Env().untrusted.Origin()) + QStringLiteral("/ajax/echo");
+    Call(QStringLiteral("nativeAjax(") + JsLiteral(untrusted) + QStringLiteral(", recorder('untrusted'))"));
+    Call(QStringLiteral("nativeAjax('post', ") + JsLiteral(untrusted) +
+         QStringLiteral(", {a: '1'}, recorder('untrusted post'))"));
     // A trusted request afterwards: its callback is the only one.
     Call("nativeAjax('missing', recorder('trusted'))");
     ASSERT_EQ(Outcomes(1).size(), 1);
     WaitUntil([] { return false; }, 300); // room for a wrong callback to arrive
-    EXPECT_EQ(Outcomes(1), (QJsonArray{QJsonArray{"trusted", 0, "no such page"}}));
+    EXPECT_EQ(Outcomes(1), (QJsonArray{QJsonArray{QStringLiteral("trusted"), 0, QStringLiteral("no such page")}}));
     EXPECT_TRUE(Env().untrusted.Requests().empty());
 }
 
@@ -89,7 +95,7 @@ TEST_F(NativeAjaxGui, MismatchedFormSendsNothing)
     Call("nativeAjax('Get', 'echo')");
     Call("nativeAjax('get', 'echo', {a: 1}, recorder('none'))");
     Call("nativeAjax('missing', recorder('after'))");
-    EXPECT_EQ(Outcomes(1), (QJsonArray{QJsonArray{"after", 0, "no such page"}}));
+    EXPECT_EQ(Outcomes(1), (QJsonArray{QJsonArray{QStringLiteral("after"), 0, QStringLiteral("no such page")}}));
     EXPECT_EQ(Env().http.CountRequests("/ajax/echo"), 0u);
 }
 

@@ -53,7 +53,7 @@ TEST(QtOpenFileDialog, ShowsThePageFiltersAndReturnsTheChosenPath)
     });
     HvQtOpenFileDialog dialog;
     EXPECT_EQ(dialog.ChooseOpenFile({{"Word", {"*.doc"}}, {"All", {"*"}}}), chosen);
-    EXPECT_EQ(filtersShown, (QStringList{"Word (*.doc)", "All (*)"}));
+    EXPECT_EQ(filtersShown, (QStringList{QStringLiteral("Word (*.doc)"), QStringLiteral("All (*)")}));
     EXPECT_EQ(mode, QFileDialog::ExistingFile);
 }
 

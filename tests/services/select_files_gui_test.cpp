@@ -17,9 +17,10 @@ class SelectFilesGui : public ClientFixture {
 protected:
     void SetUp() override
     {
-        Start(HvCefClientOptions{"", QUrl(QString::fromStdString(Env().http.Origin()) + "/store/page.html"), ""});
+        Start(HvCefClientOptions{
+            "", QUrl(QString::fromStdString(Env().http.Origin()) + QStringLiteral("/store/page.html")), ""});
     }
-    QVariant Call(const QString& script) { return RunJs(Page(), script); }
+    QVariant Call(QAnyStringView script) { return RunJs(Page(), script); }
 };
 
 TEST_F(SelectFilesGui, ReturnsIdAndNameAndTwoSelectionsOfOneFileGiveTwoIds)
@@ -33,13 +34,14 @@ TEST_F(SelectFilesGui, ReturnsIdAndNameAndTwoSelectionsOfOneFileGiveTwoIds)
 
     const QJsonObject a = QJsonDocument::fromJson(first.toUtf8()).object();
     const QJsonObject b = QJsonDocument::fromJson(second.toUtf8()).object();
-    EXPECT_EQ(a.keys(), (QStringList{"id", "name"}));
-    EXPECT_EQ(a.value("name").toString(), "a \"quoted\" \\ name.txt");
-    EXPECT_TRUE(QRegularExpression(R"(^\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}$)")
-                    .match(a.value("id").toString())
-                    .hasMatch());
-    EXPECT_NE(a.value("id"), b.value("id"));
-    EXPECT_EQ(b.value("name"), a.value("name"));
+    EXPECT_EQ(a.keys(), (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
+    EXPECT_EQ(a.value(QStringLiteral("name")).toString(), QStringLiteral("a \"quoted\" \\ name.txt"));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(^\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}$)"))
+            .match(a.value(QStringLiteral("id")).toString())
+            .hasMatch());
+    EXPECT_NE(a.value(QStringLiteral("id")), b.value(QStringLiteral("id")));
+    EXPECT_EQ(b.value(QStringLiteral("name")), a.value(QStringLiteral("name")));
     ASSERT_EQ(Env().dialog.Shown().size(), shownBefore + 2);
     EXPECT_EQ(Env().dialog.Shown()[shownBefore], (std::vector<HvFileFilter>{{"文本 (*.txt)", {"*.txt"}}}));
 }
@@ -47,7 +49,7 @@ TEST_F(SelectFilesGui, ReturnsIdAndNameAndTwoSelectionsOfOneFileGiveTwoIds)
 TEST_F(SelectFilesGui, CancelGivesUndefined)
 {
     Env().dialog.Answer(std::nullopt);
-    EXPECT_EQ(Call("String(selectLocalFiles('*|*||'))").toString(), "undefined");
+    EXPECT_EQ(Call("String(selectLocalFiles('*|*||'))").toString(), QStringLiteral("undefined"));
 }
 
 } // namespace

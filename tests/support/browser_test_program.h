@@ -7,6 +7,7 @@
 // Made first in a GUI test's main function; GUI thread.
 
 #include <QApplication>
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QTemporaryDir>
 
@@ -25,7 +26,7 @@ public:
     HvCefClientApp& App() { return m_browserApp; }
     QWebEngineProfile& Profile() { return *m_profile; }
     // The temporary folder that holds the profile, for the test's own files.
-    QString FilePath(const QString& name) const { return m_folder.filePath(name); }
+    QString FilePath(QAnyStringView name) const { return m_folder.filePath(name.toString()); }
 
 private:
     struct Start {

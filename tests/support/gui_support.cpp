@@ -36,9 +36,9 @@ StandinServer& Standin()
     return *g_standin;
 }
 
-QString StandinUrl(const QString& path)
+QString StandinUrl(QAnyStringView path)
 {
-    return QString::fromStdString(g_standin->Origin()) + path;
+    return QString::fromStdString(g_standin->Origin()) + path.toString();
 }
 
 bool WaitUntil(const std::function<bool()>& done, int boundMs)
@@ -52,14 +52,14 @@ bool WaitUntil(const std::function<bool()>& done, int boundMs)
     return true;
 }
 
-QVariant RunJs(QWebEnginePage* page, const QString& script)
+QVariant RunJs(QWebEnginePage* page, QAnyStringView script)
 {
     struct Result {
         bool done = false;
         QVariant value;
     };
     auto result = std::make_shared<Result>();
-    page->runJavaScript(script, [result](const QVariant& value) {
+    page->runJavaScript(script.toString(), [result](const QVariant& value) {
         result->value = value;
         result->done = true;
     });
@@ -101,15 +101,16 @@ void InstallFrameScripting(QWebEngineProfile* profile)
     profile->scripts()->insert(script);
 }
 
-QVariant RunJsInFrame(QWebEnginePage* page, const QString& frameId, const QString& script)
+QVariant RunJsInFrame(QWebEnginePage* page, QAnyStringView frameId, QAnyStringView script)
 {
     static int lastRun = 0;
     const QString run = QString::number(++lastRun);
-    RunJs(page, QStringLiteral("document.getElementById(%1).contentWindow.postMessage({ testEval: %2, code: %3 }, '*'); 0")
-                    .arg(JsLiteral(frameId), run, JsLiteral(script)));
-    if (!WaitUntil([&] { return RunJs(page, run + " in __testFrameResults").toBool(); }, 20000))
+    RunJs(page,
+          QStringLiteral("document.getElementById(%1).contentWindow.postMessage({ testEval: %2, code: %3 }, '*'); 0")
+              .arg(JsLiteral(frameId.toString()), run, JsLiteral(script.toString())));
+    if (!WaitUntil([&] { return RunJs(page, run + QStringLiteral(" in __testFrameResults")).toBool(); }, 20000))
         return QVariant();
-    return RunJs(page, "__testFrameResults[" + run + "]");
+    return RunJs(page, QStringLiteral("__testFrameResults[") + run + QStringLiteral("]"));
 }
 
 QString JsLiteral(const QString& text)

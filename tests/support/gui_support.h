@@ -3,6 +3,7 @@
 // switches must be set before the QApplication exists), the local platform stand-in on a free port,
 // waiting on the event loop, and running scripts in a page.
 
+#include <QAnyStringView>
 #include <QString>
 #include <QVariant>
 
@@ -21,12 +22,13 @@ void SetTestEnvironment(HvCefClientApp* app, StandinServer* standin);
 HvCefClientApp& TestBrowserApp();
 StandinServer& Standin();
 // The stand-in's origin with `path` appended, e.g. StandinUrl("/browser/start.html").
-QString StandinUrl(const QString& path);
+QString StandinUrl(QAnyStringView path);
 
 // Runs the event loop until `done` holds or a generous bound passes; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000);
-// The value of `script` in the page's main frame (null when it does not come back).
-QVariant RunJs(QWebEnginePage* page, const QString& script);
+// The value of `script` in the page's main frame (null when it does not come back). Scripts and
+// frame ids may be plain UTF-8 literals.
+QVariant RunJs(QWebEnginePage* page, QAnyStringView script);
 // Lets RunJsInFrame reach the frames of pages of `profile`, also those of other sites, which run in
 // another renderer and cannot be scripted from the main frame: every frame then runs the code its
 // parent posts to it and posts the value back.
@@ -34,7 +36,7 @@ void InstallFrameScripting(QWebEngineProfile* profile);
 // The value of `script` in the frame of the iframe element with id `frameId` of the main frame, as
 // structured cloning gives it back; a thrown exception becomes "exception:<message>". Null when it
 // does not come back.
-QVariant RunJsInFrame(QWebEnginePage* page, const QString& frameId, const QString& script);
+QVariant RunJsInFrame(QWebEnginePage* page, QAnyStringView frameId, QAnyStringView script);
 // A JavaScript string literal of `text` (JSON), for test scripts.
 QString JsLiteral(const QString& text);
 

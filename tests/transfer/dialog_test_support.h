@@ -48,10 +48,10 @@ inline void WhenShown(QDialog& dialog, std::function<void()> action)
 
 inline std::string LabelText(const QDialog& dialog, const char* name)
 {
-    return dialog.findChild<QLabel*>(name)->text().toStdString();
+    return dialog.findChild<QLabel*>(QString::fromUtf8(name))->text().toStdString();
 }
 
 inline QProgressBar& BarOf(const QDialog& dialog)
 {
-    return *dialog.findChild<QProgressBar*>("progressBar");
+    return *dialog.findChild<QProgressBar*>(QStringLiteral("progressBar"));
 }
