@@ -119,13 +119,13 @@ struct AgentRun {
 // profile of its suite) is the test's; with or without the display.
 AgentRun RunAgent(const QStringList& arguments, bool display)
 {
-    const QString program = QString::fromStdString(TestFolder()) + "/VkOfficeAgent";
+    const QString program = QString::fromStdString(TestFolder()) + QStringLiteral("/VkOfficeAgent");
     if (!QFile::exists(program))
-        QFile::copy(QString(std::getenv("HV_BINARY_DIR")) + "/VkOfficeAgent/VkOfficeAgent", program);
+        QFile::copy(QString::fromUtf8(std::getenv("HV_BINARY_DIR")) + QStringLiteral("/VkOfficeAgent/VkOfficeAgent"), program);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!display) {
-        environment.remove("DISPLAY");
-        environment.remove("WAYLAND_DISPLAY");
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     }
     QProcess agent;
     agent.setProcessEnvironment(environment);
@@ -149,13 +149,13 @@ TEST(UnoPrinting, PrintAgentProgramPrintsItsFileWithASuiteOfItsOwn)
     for (const bool display : {true, false}) {
         SCOPED_TRACE(display ? "with a display" : "without a display");
         AgentRun run;
-        EXPECT_TRUE(PrintsOneJobWith([&] { run = RunAgent({"-print", QString::fromStdString(path)}, display); },
+        EXPECT_TRUE(PrintsOneJobWith([&] { run = RunAgent({QStringLiteral("-print"), QString::fromStdString(path)}, display); },
                                      "Printed by the agent program 2468"));
         EXPECT_EQ(run.exitCode, kVkDone) << run.errors;
     }
     // Asked first without a display: the question counts as No and nothing is printed.
     const std::vector<int> before = JobIds();
-    const AgentRun asked = RunAgent({"-print", "-confirm", QString::fromStdString(path)}, false);
+    const AgentRun asked = RunAgent({QStringLiteral("-print"), QStringLiteral("-confirm"), QString::fromStdString(path)}, false);
     EXPECT_EQ(asked.exitCode, kVkDone);
     EXPECT_NE(asked.errors.find("打印提示: 是否立即打印？\n"), std::string::npos) << asked.errors;
     EXPECT_EQ(JobIds(), before);
