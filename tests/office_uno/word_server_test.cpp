@@ -221,7 +221,7 @@ TEST_F(WordServerTest, SuiteKilledWhileADocumentIsOpenIsStartedAgainByTheNextEdi
     ASSERT_TRUE(Edit("before-crash.doc", "before the crash\n", "txt").is());
     const pid_t old = SharedOffice().StartedPid();
     ASSERT_EQ(kill(old, SIGKILL), 0);
-    ASSERT_TRUE(WaitUntil([] { return !SharedOffice().IsConnected(); }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return !SharedOffice().IsConnected(); }, kSuiteWaitMs));
 
     const Reference<frame::XModel> model = Edit("after-crash.doc", "after the crash\n", "txt");
     ASSERT_TRUE(model.is());
