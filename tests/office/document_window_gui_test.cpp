@@ -245,6 +245,7 @@ TEST_F(DocumentWindowGui, PicturesReachTheClipboardOnlyAsWholeJpegOrBmp)
         {"/docwin/big.jpg", "true", "图片格式错误！", false},
         {"/docwin/missing.jpg", "false", "无服务返回错误信息！", false},
     };
+    const ClipboardHold clipboardHold;
     QClipboard* clipboard = QGuiApplication::clipboard();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
