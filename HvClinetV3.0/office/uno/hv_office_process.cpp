@@ -181,7 +181,10 @@ bool HvOfficeProcess::Connect(std::string& error)
                         if (!Start(error))
                             return false;
                     } else if (m_childExitCode != 0) {
-                        error = "the office suite ended while starting";
+                        error = "the office suite ended while starting (" +
+                                (m_childSignal != 0 ? "signal " + std::to_string(m_childSignal)
+                                                    : "exit code " + std::to_string(m_childExitCode)) +
+                                ")";
                         return false;
                     }
                 }
@@ -264,6 +267,7 @@ bool HvOfficeProcess::ChildRunning()
     if (rc == 0)
         return true;
     m_childExitCode = (rc == m_childPid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    m_childSignal = (rc == m_childPid && WIFSIGNALED(status)) ? WTERMSIG(status) : 0;
     m_childPid = 0;
     return false;
 }
