@@ -29,6 +29,13 @@ void HvTransferWorker::PostProgress(std::int64_t now, std::int64_t total)
 {
     {
         std::lock_guard lock(m_mutex);
+        // Merged into later ones, the first report would be lost to a slow GUI thread, and with it
+        // the step that gives a bar its range before the bar moves.
+        if (!m_firstReported) {
+            m_firstReported = true;
+            Post([this, now, total] { m_onProgress(now, total); });
+            return;
+        }
         m_now = now;
         m_total = total;
         if (m_progressPending)

@@ -4,8 +4,9 @@
 // Owned by its dialog and made and destroyed on the GUI thread. The body runs on the worker thread
 // and reports only through Post and PostProgress: each posted step runs later on the GUI thread as
 // an event of the receiver (the dialog), in the order posted, and is dropped if the receiver is gone.
-// Progress is coalesced: the GUI thread sees the newest (now, total), never a backlog. Destroying the
-// worker asks the body to stop (Stopping turns true) and joins the thread.
+// The first progress report arrives as made (it sets a bar's range); later ones are coalesced: the GUI
+// thread sees the newest (now, total), never a backlog. Destroying the worker asks the body to stop
+// (Stopping turns true) and joins the thread.
 
 #include <QObject>
 
@@ -42,8 +43,9 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopping = false;
 
-    std::mutex m_mutex; // guards the three below
+    std::mutex m_mutex; // guards the four below
     std::int64_t m_now = 0;
     std::int64_t m_total = 0;
     bool m_progressPending = false;
+    bool m_firstReported = false;
 };

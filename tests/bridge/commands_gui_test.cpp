@@ -77,6 +77,7 @@ TEST_F(BridgeGui, APagesOwnFullScreenRequestsToggleToo)
 
 TEST_F(BridgeGui, CtrlVBringsACopiedImageFileIntoThePage)
 {
+    const ClipboardHold clipboardHold;
     QTemporaryDir dir;
     QImage image(30, 20, QImage::Format_RGB32);
     image.fill(Qt::green);

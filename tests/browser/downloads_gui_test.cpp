@@ -121,8 +121,8 @@ TEST_F(BrowserDownloads, CancelStopsTheDownloadAtOnceAndLeavesNoFile)
     ASSERT_TRUE(WaitUntil([] { return !ProgressWindows().isEmpty(); }));
     QPointer<HvCefClientFileDownload> window = ProgressWindows().first();
     QTest::keyClick(window, Qt::Key_Escape);
-    ASSERT_TRUE(WaitUntil([&] { return window.isNull() || !window->isVisible(); }, 2000));
-    EXPECT_TRUE(WaitUntil([&] { return QDir(m_folder.path()).isEmpty(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return window.isNull() || !window->isVisible(); }));
+    EXPECT_TRUE(WaitUntil([&] { return QDir(m_folder.path()).isEmpty(); }))
         << QDir(m_folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ').toStdString();
     WaitUntil([] { return false; }, 300);
     EXPECT_FALSE(SuccessShown());
@@ -160,13 +160,16 @@ TEST_F(BrowserDownloads, APopupOpenedOnlyToDownloadIsHiddenAndClosed)
     EXPECT_FALSE(Calls().contains(QStringLiteral("closePopup"))) << "a blob: URL is no web address";
 }
 
-// Right-clicks at `pos` of the view and returns the texts of the menu that opens (empty when none).
-QStringList RightClickMenu(QWebEngineView* view, QPoint pos, QMenu** shown = nullptr)
+constexpr int kMenuBoundMs = 30000;
+
+// Right-clicks at `pos` of the view and returns the texts of the menu that opens within `boundMs`
+// (empty when none).
+QStringList RightClickMenu(QWebEngineView* view, QPoint pos, int boundMs, QMenu** shown = nullptr)
 {
     QWidget* target = view->focusProxy() ? view->focusProxy() : view;
     QTest::mouseClick(target, Qt::RightButton, {}, pos);
     QMenu* menu = nullptr;
-    WaitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 1500);
+    WaitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, boundMs);
     if (shown)
         *shown = menu;
     QStringList texts;
@@ -181,19 +184,18 @@ QStringList RightClickMenu(QWebEngineView* view, QPoint pos, QMenu** shown = nul
 TEST_F(BrowserDownloads, TheContextMenuKeepsTheClipboardCommandsAndReloadsOnlyTheClickedFrame)
 {
     StartOnDownloadsPage();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return RunJs(Page(), "frames[0].document.readyState").toString() == QStringLiteral("complete"); }));
-    EXPECT_EQ(RightClickMenu(m_view, {20, 300}), QStringList{}) << "an empty area gets no menu";
+    ASSERT_TRUE(WaitUntil([&] { return RunJs(Page(), "frames[0].document.readyState").toString() == QStringLiteral("complete"); }));
+    // Room for a wrong menu to open; where a menu is due, the wait ends as soon as it stands.
+    EXPECT_EQ(RightClickMenu(m_view, {20, 300}, 1500), QStringList{}) << "an empty area gets no menu";
     const QVariantList box = RunJs(Page(), "(function(r){return [r.left + 5, r.top + r.height / 2];})"
                                            "(document.getElementById('field').getBoundingClientRect())")
                                  .toList();
-    EXPECT_EQ(
-        RightClickMenu(m_view, {box.value(0).toInt(), box.value(1).toInt()}),
-        (QStringList{QStringLiteral("剪切"), QStringLiteral("拷贝"), QStringLiteral("粘贴"), QStringLiteral("-")}));
+    EXPECT_EQ(RightClickMenu(m_view, {box.value(0).toInt(), box.value(1).toInt()}, kMenuBoundMs),
+              (QStringList{QStringLiteral("剪切"), QStringLiteral("拷贝"), QStringLiteral("粘贴"), QStringLiteral("-")}));
 
     RunJs(Page(), "frames[0].marker = 'before'; true");
     QMenu* menu = nullptr;
-    EXPECT_EQ(RightClickMenu(m_view, {400, 200}, &menu), QStringList{QStringLiteral("重新加载")});
+    EXPECT_EQ(RightClickMenu(m_view, {400, 200}, kMenuBoundMs, &menu), QStringList{QStringLiteral("重新加载")});
     ASSERT_NE(menu, nullptr);
     menu->actions().constLast()->trigger();
     menu->close();

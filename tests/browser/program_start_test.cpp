@@ -82,7 +82,7 @@ TEST(ProgramStart, APopupWindowShowsTheProgramsIcon)
         return windows.size() >= 2;
     })) << client.Stderr();
     for (const std::string& window : windows)
-        EXPECT_TRUE(WaitUntil(10, [&] { return HasIcon(window); })) << "window " << window;
+        EXPECT_TRUE(WaitUntil(kSeconds, [&] { return HasIcon(window); })) << "window " << window;
 }
 
 } // namespace

@@ -90,10 +90,10 @@ protected:
             found.push_back(entry.path());
         return found;
     }
-    // Whether the installer script wrote its line within a few seconds.
+    // Whether the installer script wrote its line; a start on a loaded machine may take long.
     bool InstallerRan() const
     {
-        for (int i = 0; i < 250 && !fs::exists(marker); ++i)
+        for (int i = 0; i < 3000 && !fs::exists(marker); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return fs::exists(marker);
     }

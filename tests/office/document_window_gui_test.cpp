@@ -67,11 +67,11 @@ TEST_F(DocumentWindowGui, OpenReturnsFirstThenTheWindowBlocksItsOwnerUntilItClos
     EXPECT_EQ(QApplication::activeModalWidget(), second);
     EXPECT_EQ(second->parentWidget(), window);
     second->close();
-    ASSERT_TRUE(WaitUntil([&] { return ieWindows->OpenWindows().size() == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ieWindows->OpenWindows().size() == 1; }));
     EXPECT_EQ(QApplication::activeModalWidget(), window);
 
     window->close();
-    ASSERT_TRUE(WaitUntil([&] { return ieWindows->OpenWindows().empty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ieWindows->OpenWindows().empty(); }));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     SystemClick(mainButton);
     EXPECT_EQ(mainClicks, 1);
@@ -112,11 +112,10 @@ TEST_F(DocumentWindowGui, EscAndEnterDoNotEndTheWindowAndButtonCancelEndsItWitho
     // With a document open, the buttons still end without the control's close call.
     const ComPtr<HvOfficeDsoFramerControl> control = window->Control();
     control->RaiseEvent(kDsoEventDocumentOpened, {Variant::Bstr(u"a.doc"), Variant()});
-    ASSERT_TRUE(
-        WaitUntil([&] { return In(window, "calls.join(';')") == QStringLiteral("opened([\"\",\"\"])"); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return In(window, "calls.join(';')") == QStringLiteral("opened([\"\",\"\"])"); }))
         << In(window, "calls.join(';')").toStdString();
     In(window, "document.getElementById('ButtonCancel').click(); true");
-    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
     EXPECT_TRUE(control->Invokes().empty());
     // The page may still hold the control; its events no longer reach the window that is gone.
     control->RaiseEvent(kDsoEventDocumentClosed, {});
@@ -136,7 +135,7 @@ TEST_F(DocumentWindowGui, TheCloseBoxClosesAnOpenDocumentFirstAndAPageWithoutHan
     EXPECT_EQ(window->LastError(), "JSCall Error:\nnofunction");
     EXPECT_TRUE(control->Invokes().empty());
     window->close();
-    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
     ASSERT_EQ(control->Invokes().size(), 1u);
     EXPECT_EQ(control->Invokes()[0].dispId, kDsoMethodCloseDocument);
 }
@@ -157,7 +156,7 @@ TEST_F(DocumentWindowGui, ButtonOkEndsTheWindowWithOk)
     window->installEventFilter(&watcher);
     QPointer<HvWebBrowerGui> guard(window);
     In(window, "document.getElementById('ButtonOK').click(); true");
-    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
     const int endCode = watcher.endCode;
     EXPECT_EQ(endCode, kEndOk);
 }
@@ -249,6 +248,7 @@ TEST_F(DocumentWindowGui, PicturesReachTheClipboardOnlyAsWholeJpegOrBmp)
         {"/docwin/big.jpg", "true", "图片格式错误！", false},
         {"/docwin/missing.jpg", "false", "无服务返回错误信息！", false},
     };
+    const ClipboardHold clipboardHold;
     QClipboard* clipboard = QGuiApplication::clipboard();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
@@ -309,14 +309,25 @@ TEST_F(DocumentWindowGui, UntrustedPagesAndFramesGetUndefined)
     const QString expected =
         QStringLiteral("{\"127.0.0.1:%1\":\"%2\",\"evil.test:%1\":\"%2\"}").arg(server.Port()).arg(none);
     const QString answers = QStringLiteral("JSON.stringify(frameAnswers, Object.keys(frameAnswers).sort())");
+    // Should a frame not answer: how far it came, as its own page sees it.
+    const QString frames = QStringLiteral(
+        "JSON.stringify([...document.querySelectorAll('iframe')].map(f => { try { const w = f.contentWindow;"
+        " return [f.id, w.location.href, w.document.readyState, typeof w.external.getClientApplicationCode];"
+        " } catch (e) { return [f.id, String(e)]; } }))");
+    const auto requested = [&] {
+        std::string paths;
+        for (const StandinRequest& request : server.Requests())
+            paths += " " + request.path;
+        return paths;
+    };
     EXPECT_TRUE(WaitUntil([&] { return In(trusted, answers) == expected; }, 20000))
-        << In(trusted, answers).toStdString();
+        << In(trusted, answers).toStdString() << "\n" << In(trusted, frames).toStdString() << "\n" << requested();
     const QString probe = QStringLiteral(
         "[typeof external.getClientApplicationCode(), typeof external.getTempFileName('.doc'),"
         " typeof external.createOfficeControl(1, 2, 3, 4), typeof external.uploadFile('a', 'b', 'c', 'd')].join()");
     EXPECT_FALSE(trusted->ControlPlaceholder()->isVisible());
     trusted->close();
-    ASSERT_TRUE(WaitUntil([&] { return ieWindows->OpenWindows().empty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ieWindows->OpenWindows().empty(); }));
 
     const QString evil = QStringLiteral("http://evil.test:%1").arg(server.Port());
     HvWebBrowerGui* untrusted = Open(QStringLiteral("e"), QStringLiteral("/docwin/page.html"), evil);

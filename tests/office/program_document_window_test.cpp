@@ -41,6 +41,9 @@ TEST(ProgramDocumentWindow, TheStartPageOpensTheWindowWhosePageReachesTheMethods
     })) << client.Stderr();
     ::unsetenv("HV_SDTAPI_SIMULATOR_SCRIPT");
 
+    // The start page sends it once the opening call came back, without waiting for an answer: it may
+    // still be on its way when the window's report is in.
+    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return standin.CountRequests("/docwin/returned") > 0; }));
     EXPECT_EQ(standin.CountRequests("/docwin/returned"), 1u);
     Json::Value answer;
     std::istringstream in(*report);

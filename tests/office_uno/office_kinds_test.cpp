@@ -63,7 +63,7 @@ TEST(UnoDocumentKinds, EachKindIsInterceptedSavedAndCopiedInItsFormat)
         Reference<util::XModifiable>(document->Model(), uno::UNO_QUERY_THROW)->setModified(true);
         const std::string before = FileBytes(path);
         DispatchOnFrame(*document, ".uno:Save");
-        ASSERT_TRUE(WaitUntil([&] { return requests.size() == 1; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return requests.size() == 1; }, kSuiteWaitMs));
         EXPECT_EQ(FileBytes(path), before);
 
         const long long written = ModifiedTimeNs(path);

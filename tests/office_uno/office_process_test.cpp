@@ -34,7 +34,7 @@ TEST(OfficeProcess, KilledSuiteIsNoticedAndStartedAgainOnTheNextCall)
     const int handler = SharedOffice().AddEndedHandler([&] { ++ended; });
     const pid_t old = SharedOffice().StartedPid();
     ASSERT_EQ(kill(old, SIGKILL), 0);
-    EXPECT_TRUE(WaitUntil([&] { return ended == 1; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return ended == 1; }, kSuiteWaitMs));
     EXPECT_FALSE(SharedOffice().IsConnected());
 
     // A call on a document of the dead suite fails at once instead of hanging.
@@ -58,7 +58,7 @@ TEST(OfficeProcess, SuiteEndedByItsUserIsNoticedAndStartedAgain)
     const pid_t old = SharedOffice().StartedPid();
     // As when the user quits the suite from its own window.
     EXPECT_TRUE(OfficeDesktop()->terminate());
-    EXPECT_TRUE(WaitUntil([&] { return ended == 1 && SharedOffice().StartedPid() == 0; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return ended == 1 && SharedOffice().StartedPid() == 0; }, kSuiteWaitMs));
     EXPECT_FALSE(SharedOffice().IsConnected());
     EXPECT_TRUE(OfficeDesktop().is());
     EXPECT_NE(SharedOffice().StartedPid(), old);

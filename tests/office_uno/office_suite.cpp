@@ -1,6 +1,5 @@
 #include "office_suite.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -46,13 +45,9 @@ public:
         ASSERT_TRUE(m_process->Desktop(error).is()) << error;
     }
 
-    void TearDown() override
-    {
-        const pid_t pid = m_process ? m_process->StartedPid() : 0;
-        m_process.reset();
-        if (pid != 0 && kill(pid, 0) == 0)
-            kill(pid, SIGKILL);
-    }
+    // The process ends its suite, by its id if it will not end, and collects it: its id may then be
+    // another program's already, so nothing here sends to it afterwards.
+    void TearDown() override { m_process.reset(); }
 
     HvOfficeProcess& Process() { return *m_process; }
     std::string Folder() const { return m_folder.path().toStdString(); }

@@ -25,6 +25,9 @@ std::string TestFolder();
 
 // Runs the GUI thread's queued calls until `done` holds or `timeoutMs` passed; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+// How long to wait for what the suite does: it answers slowly on a loaded machine, and the wait ends
+// as soon as it has answered.
+constexpr int kSuiteWaitMs = 60000;
 
 // Opens a document without a window; fails the test when the suite cannot open it.
 std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly);

@@ -59,7 +59,7 @@ TEST_F(SaveInterception, SaveCommandReachesTheHandlerNotTheSuiteAndForwardingSav
 {
     OpenEdited("intercepted.doc");
     DispatchOnFrame(*m_document, ".uno:Save");
-    ASSERT_TRUE(WaitUntil([&] { return m_requests.size() == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return m_requests.size() == 1; }, kSuiteWaitMs));
     EXPECT_EQ(m_requests[0].command, HvUnoSaveCommand::Save);
     EXPECT_EQ(FileBytes(m_path), m_before);
     EXPECT_TRUE(Modified(*m_document));
@@ -80,7 +80,7 @@ TEST_F(SaveInterception, SaveAsCommandIsTakenToo)
 {
     OpenEdited("intercepted-as.doc");
     DispatchOnFrame(*m_document, ".uno:SaveAs");
-    ASSERT_TRUE(WaitUntil([&] { return m_requests.size() == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return m_requests.size() == 1; }, kSuiteWaitMs));
     EXPECT_EQ(m_requests[0].command, HvUnoSaveCommand::SaveAs);
     EXPECT_EQ(FileBytes(m_path), m_before);
 }
@@ -90,12 +90,12 @@ TEST_F(SaveInterception, SavesPastTheCommandsAreReportedOnceAndOwnSavesNot)
     OpenEdited("bypassed.doc");
     // The suite saving by itself (as on the close prompt): straight to the document, not the frame.
     Reference<frame::XStorable>(m_document->Model(), uno::UNO_QUERY_THROW)->store();
-    ASSERT_TRUE(WaitUntil([&] { return m_done.size() == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return m_done.size() == 1; }, kSuiteWaitMs));
     EXPECT_EQ(m_done[0], HvUnoSaveDone::Save);
     Reference<frame::XStorable>(m_document->Model(), uno::UNO_QUERY_THROW)
         ->storeAsURL(HvFileUrl(TestFolder() + "/bypassed-as.doc"),
                      HvProperties({HvProperty("FilterName", uno::Any(rtl::OUString("MS Word 97")))}));
-    ASSERT_TRUE(WaitUntil([&] { return m_done.size() == 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return m_done.size() == 2; }, kSuiteWaitMs));
     EXPECT_EQ(m_done[1], HvUnoSaveDone::SaveAs);
 
     std::string error;

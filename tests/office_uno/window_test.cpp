@@ -43,7 +43,7 @@ TEST(UnoDocumentWindow, VisibilityAndStateFollowTheCalls)
 
     ASSERT_TRUE(document->SetVisible(true, error)) << error;
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(WaitUntil([] { return OnDisplay("pkmWIN7.doc"); }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return OnDisplay("pkmWIN7.doc"); }, kSuiteWaitMs));
 
     ASSERT_TRUE(document->SetMaximized(true, error)) << error;
     EXPECT_TRUE(uno::Reference<awt::XTopWindow2>(window, uno::UNO_QUERY_THROW)->getIsMaximized());
@@ -51,7 +51,7 @@ TEST(UnoDocumentWindow, VisibilityAndStateFollowTheCalls)
 
     ASSERT_TRUE(document->SetVisible(false, error)) << error;
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(WaitUntil([] { return !OnDisplay("pkmWIN7.doc"); }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return !OnDisplay("pkmWIN7.doc"); }, kSuiteWaitMs));
     EXPECT_TRUE(document->Close(error)) << error;
 }
 
@@ -63,9 +63,9 @@ TEST(UnoDocumentWindow, VisibleOpenShowsTheWindowAtOnce)
     options.readOnly = true;
     auto document = HvUnoDocument::Open(OfficeDesktop(), path, options, error);
     ASSERT_TRUE(document) << error;
-    EXPECT_TRUE(WaitUntil([] { return OnDisplay("pkmVIS8.doc"); }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return OnDisplay("pkmVIS8.doc"); }, kSuiteWaitMs));
     EXPECT_TRUE(document->Close(error)) << error;
-    EXPECT_TRUE(WaitUntil([] { return !OnDisplay("pkmVIS8.doc"); }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return !OnDisplay("pkmVIS8.doc"); }, kSuiteWaitMs));
 }
 
 TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself)
@@ -92,7 +92,7 @@ TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself
                     },
                     error))
         << error;
-    ASSERT_TRUE(WaitUntil([] { return OnDisplay("pkmKEY9.doc"); }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return OnDisplay("pkmKEY9.doc"); }, kSuiteWaitMs));
 
     // The key goes to the suite's own window: the suite, not this program, starts the save. On a
     // display that other tests share, the focus may go elsewhere before the key arrives: try again
@@ -108,9 +108,14 @@ TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself
         keyErrors += keys.readAllStandardError().toStdString();
         return done;
     };
-    for (int attempt = 0; attempt < 5 && saves == 0; ++attempt)
-        WaitUntil([&] { return saves > 0; }, pressCtrlS() ? 4000 : 500);
-    ASSERT_GE(saves, 1) << keyErrors;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (saves > 0)
+                return true;
+            return WaitUntil([&] { return saves > 0; }, pressCtrlS() ? 5000 : 500);
+        },
+        kSuiteWaitMs))
+        << keyErrors;
     EXPECT_EQ(bytesSeenByHandler, before) << "the suite saved before the handler ran";
     EXPECT_TRUE(forwarded);
     EXPECT_TRUE(document->Close(error)) << error;

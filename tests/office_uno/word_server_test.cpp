@@ -248,7 +248,7 @@ TEST_F(WordServerTest, SuiteKilledWhileADocumentIsOpenIsStartedAgainByTheNextEdi
         const std::vector<std::string> texts = rig.debug.Texts();
         return std::count(texts.begin(), texts.end(), "Quit\n");
     };
-    ASSERT_TRUE(WaitUntil([&] { return quits() == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return quits() == 1; }, kSuiteWaitMs));
     EXPECT_FALSE(SharedOffice().IsConnected());
 
     const Reference<frame::XModel> model = Edit("after-crash.doc", "after the crash\n", "txt");

@@ -85,8 +85,9 @@ TEST_F(LargeUploadGui, TheChosenVideoArrivesWholeWhileKeepAlivesCarryTheSessionC
     // The server holds the upload's reply until a keep-alive has arrived.
     const std::string reply = UploadChosenVideo(Url("/transfer/upload?hold=alive"), "/transfer/keepalive?release=alive");
     EXPECT_TRUE(ArrivedWhole(reply)) << reply;
+    // The keep-alive that let the reply go may still be noted by the stand-in's other thread.
+    ASSERT_TRUE(WaitUntil([this] { return !RequestsTo("/transfer/keepalive").empty(); }));
     const auto keepAlives = RequestsTo("/transfer/keepalive");
-    ASSERT_FALSE(keepAlives.empty());
     const std::string session = std::string(kStandinSessionName) + "=" + kStandinSessionId + ";path=/";
     EXPECT_NE(keepAlives.front().cookie.find(session), std::string::npos) << keepAlives.front().cookie;
     // The upload itself goes without the cookie.

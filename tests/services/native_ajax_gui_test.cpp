@@ -72,8 +72,7 @@ TEST_F(NativeAjaxGui, GetWordWithAFunctionFetchesTheRelativeUrlGet)
     const QJsonArray outcomes = Outcomes(1);
     ASSERT_EQ(outcomes.size(), 1);
     EXPECT_EQ(outcomes[0].toArray().at(1).toInt(), 0);
-    // The stand-in notes a request once its answer has gone, which may be after the callback ran.
-    EXPECT_TRUE(WaitUntil([] { return Env().http.CountRequests("/ajax/get") == 1u; }));
+    EXPECT_EQ(Env().http.CountRequests("/ajax/get"), 1u);
 }
 
 TEST_F(NativeAjaxGui, UntrustedHostIsNeverSentAndItsCallbackNeverCalled)

@@ -1,5 +1,7 @@
 #include "support/gui_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -9,7 +11,14 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "standin/standin_server.h"
 
@@ -117,4 +126,22 @@ QString JsLiteral(const QString& text)
 {
     const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+ClipboardHold::ClipboardHold()
+{
+    const char* display = std::getenv("DISPLAY");
+    const std::string path = "/tmp/hv-test-clipboard-" + std::string(display ? display : "") + ".lock";
+    m_file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int locked = -1;
+    while (m_file >= 0 && (locked = ::flock(m_file, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0)
+        ADD_FAILURE() << "cannot hold the clipboard through " << path;
+}
+
+ClipboardHold::~ClipboardHold()
+{
+    if (m_file >= 0)
+        ::close(m_file);
 }

@@ -40,6 +40,21 @@ QVariant RunJsInFrame(QWebEnginePage* page, QAnyStringView frameId, QAnyStringVi
 // A JavaScript string literal of `text` (JSON), for test scripts.
 QString JsLiteral(const QString& text);
 
+// Holds the display's clipboard for this test while it lives: test programs share one display, and
+// one that sets the clipboard between another's setting and reading it would change what that one
+// reads. Other holders on the same display wait meanwhile (a lock on a file named after the display,
+// which the system releases should the holder die).
+class ClipboardHold {
+public:
+    ClipboardHold();
+    ~ClipboardHold();
+    ClipboardHold(const ClipboardHold&) = delete;
+    ClipboardHold& operator=(const ClipboardHold&) = delete;
+
+private:
+    int m_file = -1;
+};
+
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)
 {

@@ -41,10 +41,10 @@ inline void WriteFile(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The recorded requests for `path`, once there are `count` of them (or after five seconds).
+// The recorded requests for `path`, once there are `count` of them (or after thirty seconds).
 inline std::vector<StandinRequest> RequestsTo(const StandinServer& server, const std::string& path, size_t count = 1)
 {
-    for (int i = 0; i < 500 && server.CountRequests(path) < count; ++i)
+    for (int i = 0; i < 3000 && server.CountRequests(path) < count; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<StandinRequest> found;
     for (const StandinRequest& request : server.Requests()) {

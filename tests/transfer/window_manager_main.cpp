@@ -62,7 +62,8 @@ int main(int argc, char** argv)
     }
     ::setenv("DISPLAY", (":" + std::to_string(std::atoi(number))).c_str(), 1);
     const pid_t manager = Spawn({"openbox", "--sm-disable"});
-    for (int i = 0; i < 200 && manager > 0 && !WindowManagerRuns(); ++i)
+    // Up to a minute: a loaded machine starts it slowly.
+    for (int i = 0; i < 1200 && manager > 0 && !WindowManagerRuns(); ++i)
         ::usleep(50'000);
     if (!WindowManagerRuns()) {
         std::fprintf(stderr, "window manager tests: openbox did not start\n");

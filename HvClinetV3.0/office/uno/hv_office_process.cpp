@@ -17,6 +17,7 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XTerminateListener.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/util/XMacroExpander.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -180,34 +181,52 @@ bool HvOfficeProcess::Connect(std::string& error)
         const Reference<connection::XConnector> connector = connection::Connector::create(m_localContext);
         const rtl::OUString where = HvToOUString(HvOfficeConnectString(m_options.pipeName));
         const std::int64_t deadline = NowMs() + m_options.connectTimeoutMs;
-        Reference<connection::XConnection> link;
-        while (!link.is()) {
+        // After a try that found no suite ready: false (with `error`) when none will come in time.
+        const auto mayTryAgain = [&] {
+            // A suite that asks to be started again is; one that handed its arguments to a suite
+            // already serving the profile ended cleanly, and that suite will accept the pipe.
+            if (m_childPid != 0 && !ChildRunning()) {
+                if (m_childExitCode == kRestartExitCode) {
+                    if (!Start(error))
+                        return false;
+                } else if (m_childExitCode != 0) {
+                    error = "the office suite ended while starting (" +
+                            (m_childSignal != 0 ? "signal " + std::to_string(m_childSignal)
+                                                : "exit code " + std::to_string(m_childExitCode)) +
+                            ")";
+                    return false;
+                }
+            }
+            if (NowMs() >= deadline) {
+                error = "the office suite did not answer in time";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return true;
+        };
+        while (!m_desktop.is()) {
+            Reference<connection::XConnection> link;
             try {
                 link = connector->connect(where);
             } catch (const connection::NoConnectException&) {
-                // A suite that asks to be started again is; one that handed its arguments to a suite
-                // already serving the profile ended cleanly, and that suite will accept the pipe.
-                if (m_childPid != 0 && !ChildRunning()) {
-                    if (m_childExitCode == kRestartExitCode) {
-                        if (!Start(error))
-                            return false;
-                    } else if (m_childExitCode != 0) {
-                        error = "the office suite ended while starting";
-                        return false;
-                    }
-                }
-                if (NowMs() >= deadline) {
-                    error = "the office suite did not answer in time";
+                if (!mayTryAgain())
                     return false;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            try {
+                const Reference<bridge::XBridge> bridge =
+                    bridge::BridgeFactory::create(m_localContext)->createBridge("", "urp", link, nullptr);
+                m_bridge.set(bridge, uno::UNO_QUERY_THROW);
+                m_remoteContext.set(bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
+                m_desktop = frame::Desktop::create(m_remoteContext);
+            } catch (const lang::DisposedException&) {
+                // The pipe took the connection but the suite dropped it before serving it, as one still
+                // starting (or taking over another's arguments) may: this try is over.
+                DropConnection();
+                if (!mayTryAgain())
+                    return false;
             }
         }
-        const Reference<bridge::XBridge> bridge =
-            bridge::BridgeFactory::create(m_localContext)->createBridge("", "urp", link, nullptr);
-        m_bridge.set(bridge, uno::UNO_QUERY_THROW);
-        m_remoteContext.set(bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
-        m_desktop = frame::Desktop::create(m_remoteContext);
         if (!ConnectedToOwnSuite())
             EndHandOver(); // the suite is not ours: it is never asked to end, never killed
 
@@ -293,6 +312,7 @@ bool HvOfficeProcess::ChildRunning()
     if (rc == 0)
         return true;
     m_childExitCode = (rc == m_childPid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    m_childSignal = (rc == m_childPid && WIFSIGNALED(status)) ? WTERMSIG(status) : 0;
     m_childPid = 0;
     return false;
 }

@@ -77,4 +77,5 @@ private:
     rtl::Reference<Watch> m_watch;
     pid_t m_childPid = 0;
     int m_childExitCode = 0;
+    int m_childSignal = 0; // the signal that ended it, 0 when it exited
 };

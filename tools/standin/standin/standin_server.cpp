@@ -8,9 +8,9 @@
 #include <chrono>
 
 namespace {
-// Arrival number of the request the current server thread is handling. The logger runs only after
-// the response is written, so two connections could log out of order; requests are kept in the
-// order they arrived instead.
+// Arrival number of the request the current server thread is handling. Requests are recorded once
+// their handler has run (the body is read by then), so two connections could record out of order;
+// they are kept in the order they arrived instead.
 thread_local std::uint64_t t_arrival = 0;
 } // namespace
 
@@ -22,7 +22,9 @@ StandinServer::StandinServer(std::string wwwRoot, Scheme scheme)
         t_arrival = ++m_arrivals;
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    m_server->set_logger([this](const httplib::Request& request, const httplib::Response&) { Record(request); });
+    // Recorded before the first byte of the answer goes out: a client that has its answer finds its
+    // request listed.
+    m_server->set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) { Record(request); });
     AddPlatformRoutes(*this, wwwRoot);
     AddTransferRoutes(*this);
     AddAjaxRoutes(*this);

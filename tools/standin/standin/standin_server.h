@@ -1,7 +1,8 @@
 #pragma once
 // The local platform stand-in: an HTTP server on loopback that serves the platform's pages and
 // files, for the run command and for tests. Routes are grouped by feature (standin/routes_*.cpp);
-// every request is recorded so that tests can see what reached the server.
+// every request is recorded, before its answer goes out, so that tests can see what reached the
+// server.
 
 #include <httplib.h>
 
