@@ -27,8 +27,7 @@ int main(int argc, char* argv[])
         HvRegisterOfficeSuite(officeServers, desktopWindows, CacheFolderPathFor(program), HvFindOfficeProgram());
 
     CHvClinetV20App app(argc, argv,
-                        HvShellServices{boxes, processControl, instanceLock, clock, program,
-                                        HvBuildSettings::kStartUrl,
+                        HvShellServices{boxes, processControl, instanceLock, clock, program, HvBuildSettings::kStartUrl,
                                         [&boxes](QWidget* mainWindow) { boxes.SetMainWindow(mainWindow); }, "",
                                         officeServers, desktopWindows});
     return app.Run();

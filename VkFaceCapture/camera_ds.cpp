@@ -9,8 +9,7 @@ constexpr int kPreferredHeight = 240;
 
 } // namespace
 
-CCameraDS::CCameraDS(VideoDeviceLayer& devices)
-    : m_devices(devices)
+CCameraDS::CCameraDS(VideoDeviceLayer& devices) : m_devices(devices)
 {
     // Whole seconds; OpenCV's default of 10 would hold the dialog that long when it stops.
     ::setenv("OPENCV_VIDEOIO_V4L_SELECT_TIMEOUT", "1", 1);

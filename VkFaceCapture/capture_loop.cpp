@@ -12,10 +12,10 @@ constexpr std::chrono::milliseconds kBeforeDetectionWait{3};
 } // namespace
 
 CaptureLoop::CaptureLoop(FrameSource& source, FaceDetector& detector, CaptureSink& sink, CaptureControl& control)
-    : m_source(source)
-    , m_detector(detector)
-    , m_sink(sink)
-    , m_control(control)
+    : m_source(source),
+      m_detector(detector),
+      m_sink(sink),
+      m_control(control)
 {
 }
 

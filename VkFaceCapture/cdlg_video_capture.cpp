@@ -56,15 +56,15 @@ void SetSize(PreviewSize& size, const QLabel* label)
 
 CDlgVideoCapture::CDlgVideoCapture(FrameSource& source, FaceDetector& detector, IMessageBox& boxes,
                                    std::filesystem::path modelFolder)
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_source(source)
-    , m_detector(detector)
-    , m_boxes(boxes)
-    , m_modelFolder(std::move(modelFolder))
-    , m_sink(*this, {[this](const QImage& frame) { m_live->setPixmap(QPixmap::fromImage(frame)); },
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_source(source),
+      m_detector(detector),
+      m_boxes(boxes),
+      m_modelFolder(std::move(modelFolder)),
+      m_sink(*this, {[this](const QImage& frame) { m_live->setPixmap(QPixmap::fromImage(frame)); },
                      [this](const QImage& face) { m_face->setPixmap(QPixmap::fromImage(face)); },
-                     [this] { OnCameraFailed(); }})
-    , m_loop(source, detector, m_sink, m_control)
+                     [this] { OnCameraFailed(); }}),
+      m_loop(source, detector, m_sink, m_control)
 {
     setWindowTitle(QString::fromUtf8("智慧校园人脸选取"));
     setFont(QFont(QString::fromUtf8("宋体"), 9));
@@ -124,7 +124,8 @@ bool CDlgVideoCapture::OnInitDialog()
 {
     const int count = m_source.DeviceCount();
     if (count == 0) {
-        m_boxes.Show(MessageBoxRequest{"抱歉，没有检测到摄像头！", "提示", MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
+        m_boxes.Show(
+            MessageBoxRequest{"抱歉，没有检测到摄像头！", "提示", MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
         return false;
     }
     for (int i = 0; i < count; ++i)
@@ -135,7 +136,8 @@ bool CDlgVideoCapture::OnInitDialog()
     m_control.stop.Clear();
 
     if (!m_detector.EnsureLoaded(m_modelFolder)) {
-        m_boxes.Show(MessageBoxRequest{"加载人脸检测模型失败！", "提示", MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
+        m_boxes.Show(
+            MessageBoxRequest{"加载人脸检测模型失败！", "提示", MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
         return false;
     }
     SetSize(m_control.live, m_live);
@@ -181,8 +183,8 @@ void CDlgVideoCapture::showEvent(QShowEvent* event)
 
 void CDlgVideoCapture::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && QRect(QPoint(0, 0), m_title->size()).contains(event->position().toPoint()) &&
-        windowHandle())
+    if (event->button() == Qt::LeftButton &&
+        QRect(QPoint(0, 0), m_title->size()).contains(event->position().toPoint()) && windowHandle())
         windowHandle()->startSystemMove();
     QDialog::mousePressEvent(event);
 }

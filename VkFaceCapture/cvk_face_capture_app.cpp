@@ -2,10 +2,7 @@
 
 #include "VkFaceCapture/cdlg_video_capture.h"
 
-CVkFaceCaptureApp::CVkFaceCaptureApp(FaceDetector& detector)
-    : m_detector(detector)
-{
-}
+CVkFaceCaptureApp::CVkFaceCaptureApp(FaceDetector& detector) : m_detector(detector) {}
 
 const char* CVkFaceCaptureApp::CaptureFace(FrameSource& source, IMessageBox& boxes,
                                            const std::filesystem::path& modelFolder)

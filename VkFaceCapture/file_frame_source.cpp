@@ -2,10 +2,7 @@
 
 #include <filesystem>
 
-FileFrameSource::FileFrameSource(std::string path)
-    : m_path(std::move(path))
-{
-}
+FileFrameSource::FileFrameSource(std::string path) : m_path(std::move(path)) {}
 
 FileFrameSource::~FileFrameSource()
 {

@@ -14,8 +14,8 @@ QImage ToQImage(const cv::Mat& picture)
 }
 
 QtCaptureSink::QtCaptureSink(QObject& receiver, Handlers handlers)
-    : m_receiver(receiver)
-    , m_handlers(std::move(handlers))
+    : m_receiver(receiver),
+      m_handlers(std::move(handlers))
 {
 }
 

@@ -45,9 +45,9 @@ int main(int argc, char* argv[])
     // Without the suite nothing is registered and printing fails as on a machine without Word.
     ProgIdRegistry servers;
     DesktopWindowBoard windows;
-    const auto office = HvRegisterOfficeSuite(servers, windows,
-                                              CacheFolderPathFor(ProgramLocation::Current(), "VkOfficeAgentCache"),
-                                              HvFindOfficeProgram(), !display);
+    const auto office =
+        HvRegisterOfficeSuite(servers, windows, CacheFolderPathFor(ProgramLocation::Current(), "VkOfficeAgentCache"),
+                              HvFindOfficeProgram(), !display);
     if (!display) {
         VkConsoleMessageBox boxes;
         return RunVkCommandAgents(arguments, servers, boxes);

@@ -6,10 +6,10 @@
 #include <vector>
 
 enum VkExitCode : int {
-    kVkDone = 0,          // printed, or the user chose not to print
-    kVkBadArguments = 2,  // no agent took the command line
+    kVkDone = 0,         // printed, or the user chose not to print
+    kVkBadArguments = 2, // no agent took the command line
     kVkNoOfficeServer = 3,
-    kVkOfficeFailed = 4,  // the server could not open or print the document
+    kVkOfficeFailed = 4, // the server could not open or print the document
 };
 
 class VkCommandAgent {

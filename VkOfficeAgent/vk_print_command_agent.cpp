@@ -76,7 +76,8 @@ VkExitCode VkPrintCommandAgent::Execute()
         application.SetProperty(Word::Application::Visible, Variant::Bool(m_show));
         ByRefArgs open(Word::OpenValues(ToUtf16(m_filePath), 1));
         document = application.GetObject(Word::Application::Documents).CallObject(Word::Documents::Open, open.Refs());
-        if (m_confirm && m_boxes.Show(MessageBoxRequest{"是否立即打印？", "打印提示", MsgButtons::YesNo}) != MsgResult::Yes) {
+        if (m_confirm &&
+            m_boxes.Show(MessageBoxRequest{"是否立即打印？", "打印提示", MsgButtons::YesNo}) != MsgResult::Yes) {
             CloseAndQuit(application, document);
             return kVkDone;
         }

@@ -195,9 +195,10 @@ public:
             const auto bare = m_runs.find(std::string("BM_BareForward/") + threads + "/iterations:300");
             if (step == m_runs.end() || bare == m_runs.end() || bare->second.first <= 0)
                 continue;
-            std::printf("ratio step/forward (%s threads) = %.2f   step median / 66 ms budget = %.3f   p95 / budget = %.3f\n",
-                        *threads == '1' ? "one" : "default", step->second.first / bare->second.first,
-                        step->second.first / kFrameBudgetMs, step->second.second / kFrameBudgetMs);
+            std::printf(
+                "ratio step/forward (%s threads) = %.2f   step median / 66 ms budget = %.3f   p95 / budget = %.3f\n",
+                *threads == '1' ? "one" : "default", step->second.first / bare->second.first,
+                step->second.first / kFrameBudgetMs, step->second.second / kFrameBudgetMs);
         }
         if (const auto accept = m_runs.find("BM_AcceptToReturn/iterations:10"); accept != m_runs.end())
             std::printf("accept to return: median %.1f ms; anchor: one 33 ms grab + one step + 50 ms\n",

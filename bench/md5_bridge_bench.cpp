@@ -29,16 +29,17 @@ const std::string& Text()
 
 void BM_Md5ThroughBridge(benchmark::State& state)
 {
-    const QString digest = RunJs(*g_page, QStringLiteral("window.big = 'x'.repeat(%1); getMd5FromString(big)").arg(kBytes)).toString();
+    const QString digest =
+        RunJs(*g_page, QStringLiteral("window.big = 'x'.repeat(%1); getMd5FromString(big)").arg(kBytes)).toString();
     if (digest.toStdString() != HvMd5::Of(Text())) {
         state.SkipWithError("the bridge's digest differs from the native one");
         return;
     }
     for (auto _ : state) {
         const double ms = RunJs(*g_page, QStringLiteral("(function () { const start = performance.now();"
-                                               " for (let i = 0; i < %1; ++i) getMd5FromString(big);"
-                                               " return (performance.now() - start) / %1; })()")
-                                    .arg(kCallsPerBatch))
+                                                        " for (let i = 0; i < %1; ++i) getMd5FromString(big);"
+                                                        " return (performance.now() - start) / %1; })()")
+                                             .arg(kCallsPerBatch))
                               .toDouble();
         state.SetIterationTime(ms / 1000.0);
     }
@@ -63,8 +64,7 @@ int main(int argc, char** argv)
     if (!bench.Started())
         return 1;
     SystemClock clock;
-    ProgramBridgeRig rig(bench.App(), bench.Profile(), bench.FilePath("vks.dat"), clock,
-                         bench.Folder().toStdString());
+    ProgramBridgeRig rig(bench.App(), bench.Profile(), bench.FilePath("vks.dat"), clock, bench.Folder().toStdString());
 
     const bool ran = bench.RunOnPage("/store/page.html", rig.boxes, [&](QWebEnginePage& page) {
         g_page = &page;

@@ -37,8 +37,8 @@ using namespace css;
 namespace {
 
 QTemporaryDir g_folder;
-std::string g_document;     // the 50-page document
-std::string g_windowName;   // a part of its window title
+std::string g_document;   // the 50-page document
+std::string g_windowName; // a part of its window title
 int g_profiles = 0;
 
 std::string FreshProfile()
@@ -79,8 +79,8 @@ bool WaitForWindow(bool shown)
 // "soffice --view <file>" as a user starts it (launcher included), in a process group of its own.
 pid_t SpawnView(const std::string& profile)
 {
-    std::vector<std::string> args = {"soffice", "-env:UserInstallation=file://" + profile, "--nologo",
-                                     "--norestore", "--view", g_document};
+    std::vector<std::string> args = {
+        "soffice", "-env:UserInstallation=file://" + profile, "--nologo", "--norestore", "--view", g_document};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -277,12 +277,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (!g_folder.isValid() || !MakeDocument())
         return 1;
-    RatioReporter reporter({{"open cold", "BM_ClientOpenCold/iterations:5/manual_time",
-                             "BM_SuiteAloneCold/iterations:5/manual_time"},
-                            {"open warm", "BM_ClientOpenWarm/iterations:5/manual_time",
-                             "BM_SuiteAloneWarm/iterations:5/manual_time"},
-                            {"title call", "BM_ClientTitleCall/real_time", "BM_DirectTitleCall/real_time"}},
-                           "items_per_second", "reference");
+    RatioReporter reporter(
+        {{"open cold", "BM_ClientOpenCold/iterations:5/manual_time", "BM_SuiteAloneCold/iterations:5/manual_time"},
+         {"open warm", "BM_ClientOpenWarm/iterations:5/manual_time", "BM_SuiteAloneWarm/iterations:5/manual_time"},
+         {"title call", "BM_ClientTitleCall/real_time", "BM_DirectTitleCall/real_time"}},
+        "items_per_second", "reference");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -26,8 +26,7 @@ PageBench::PageBench(int& argc, char** argv)
 {
 }
 
-bool PageBench::RunOnPage(const std::string& path, IMessageBox& boxes,
-                          const std::function<void(QWebEnginePage&)>& run)
+bool PageBench::RunOnPage(const std::string& path, IMessageBox& boxes, const std::function<void(QWebEnginePage&)>& run)
 {
     const QUrl start(QString::fromStdString(m_standin.Origin() + path));
     QWidget window;

@@ -81,7 +81,12 @@ const Layout& TheLayout()
             auto& texts = l.texts.emplace_back();
             json += page ? ",[" : "[";
             for (int i = 0; i < kTextsPerPage; ++i) {
-                Item item{10 + (i % 2) * 100, 10 + (i / 2) * 15, 90, 12, 3 + i % 3, i % 4 == 0,
+                Item item{10 + (i % 2) * 100,
+                          10 + (i / 2) * 15,
+                          90,
+                          12,
+                          3 + i % 3,
+                          i % 4 == 0,
                           kTexts[(page + i) % std::size(kTexts)]};
                 texts.push_back(item);
                 json += (i ? "," : "") + std::string(R"({"x":)") + std::to_string(item.x) + R"(,"y":)" +
@@ -90,8 +95,10 @@ const Layout& TheLayout()
                         R"(,"bold":)" + (item.bold ? "1" : "0") + R"(,"text":")" + item.text + "\"}";
             }
             for (int i = 0; i < kImagesPerPage; ++i)
-                json += R"(,{"x":)" + std::to_string(20 + i * 100) + R"(,"y":240,"width":80,"height":50,)"
-                        R"("imagetype":"base64","text":")" + l.images[i] + "\"}";
+                json += R"(,{"x":)" + std::to_string(20 + i * 100) +
+                        R"(,"y":240,"width":80,"height":50,)"
+                        R"("imagetype":"base64","text":")" +
+                        l.images[i] + "\"}";
             json += "]";
         }
         l.json = json + "]";
@@ -153,7 +160,9 @@ private:
     class Document final : public IHvPrintDocument {
     public:
         Document(std::unique_ptr<IHvPrintDocument> inner, CountingDevice& owner)
-            : m_inner(std::move(inner)), m_surface(m_inner->Surface()), m_owner(owner)
+            : m_inner(std::move(inner)),
+              m_surface(m_inner->Surface()),
+              m_owner(owner)
         {
         }
         ~Document() override
@@ -182,8 +191,7 @@ void BM_PrintLayoutJob(benchmark::State& state)
     RecordingMessageBox boxes;
     CountingDevice device(system);
     for (auto _ : state) {
-        const auto outcome =
-            RunLayoutJob({TheLayout().json}, system, device, boxes, [](const std::string&) {});
+        const auto outcome = RunLayoutJob({TheLayout().json}, system, device, boxes, [](const std::string&) {});
         if (outcome.result)
             state.SkipWithError("the job failed");
     }

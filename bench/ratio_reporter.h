@@ -18,7 +18,9 @@ struct BenchPair {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter(std::vector<BenchPair> pairs, std::string counter, std::string referenceName)
-        : m_pairs(std::move(pairs)), m_counter(std::move(counter)), m_referenceName(std::move(referenceName))
+        : m_pairs(std::move(pairs)),
+          m_counter(std::move(counter)),
+          m_referenceName(std::move(referenceName))
     {
     }
 

@@ -51,8 +51,7 @@ std::optional<PrinterDefaults> CupsPrintSystem::Defaults(const std::string& prin
     // The default medium with its margins, as a collection: the size reported by the medium
     // lookups of libcups can differ from the default the printer states.
     ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-col");
-    ipp_attribute_t* resolution =
-        cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "printer-resolution");
+    ipp_attribute_t* resolution = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "printer-resolution");
     if (!media || ippGetValueTag(media) != IPP_TAG_BEGIN_COLLECTION || !resolution ||
         ippGetValueTag(resolution) != IPP_TAG_RESOLUTION)
         return std::nullopt;

@@ -31,7 +31,8 @@ std::vector<DesktopWindow> DesktopWindowBoard::Windows() const
 
 IPublishedWindow* DesktopWindowBoard::Find(std::uint64_t id) const
 {
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry& e) { return e.window.id == id; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry& e) { return e.window.id == id; });
     return it == m_entries.end() ? nullptr : it->actions;
 }
 

@@ -44,10 +44,10 @@ MsgResult FromQt(int button)
 MsgResult QtMessageBox::Show(const MessageBoxRequest& request)
 {
     QWidget* parent = request.owner == MsgOwner::MainWindow ? m_mainWindow.data()
-                      : request.owner == MsgOwner::Dialog ? request.dialog
-                                                          : nullptr;
-    QMessageBox box(ToQt(request.icon), QString::fromStdString(request.caption),
-                    QString::fromStdString(request.text), ToQt(request.buttons), parent);
+                      : request.owner == MsgOwner::Dialog   ? request.dialog
+                                                            : nullptr;
+    QMessageBox box(ToQt(request.icon), QString::fromStdString(request.caption), QString::fromStdString(request.text),
+                    ToQt(request.buttons), parent);
     // Box texts are never markup: a page's alert or confirm text is shown exactly as the page gave it.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);

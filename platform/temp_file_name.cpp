@@ -10,8 +10,8 @@
 std::string CreateTempFileName(const std::string& folder, const std::string& prefix)
 {
     // Like the Windows call: start from the clock's low 16 bits, count up on collisions.
-    static std::atomic<unsigned> counter{static_cast<unsigned>(
-        std::chrono::steady_clock::now().time_since_epoch().count())};
+    static std::atomic<unsigned> counter{
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
     std::string base = folder;
     if (!base.empty() && base.back() != '/')
         base += '/';

@@ -49,12 +49,9 @@ constexpr std::array<HvBridgeFunctionInfo, kHvBridgeFunctionCount> kFunctions{{
 bool HvBridgeFunctionInfo::Accepts(int argumentCount) const
 {
     switch (rule) {
-    case HvCountRule::Exactly:
-        return argumentCount == count;
-    case HvCountRule::AtLeast:
-        return argumentCount >= count;
-    case HvCountRule::OneOrAtLeastThree:
-        return argumentCount == 1 || argumentCount >= 3;
+    case HvCountRule::Exactly: return argumentCount == count;
+    case HvCountRule::AtLeast: return argumentCount >= count;
+    case HvCountRule::OneOrAtLeastThree: return argumentCount == 1 || argumentCount >= 3;
     }
     return false;
 }

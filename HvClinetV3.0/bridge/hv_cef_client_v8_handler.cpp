@@ -17,11 +17,11 @@ const std::string& Text(const HvBridgeCall& call, int index)
 HvCefClientV8Handler::HvCefClientV8Handler(const HvBridgeServices& services, const HvBridgePlatform& platform,
                                            IHvCallingPages& pages, HvTrustedOrigins origins,
                                            IHvLeaveTokenIssuer* leaveTokens)
-    : m_services(services)
-    , m_pages(pages)
-    , m_origins(std::move(origins))
-    , m_leaveTokens(leaveTokens)
-    , m_window(platform.boxes, platform.processes, platform.mainWindow, platform.programPath, platform.commandLine)
+    : m_services(services),
+      m_pages(pages),
+      m_origins(std::move(origins)),
+      m_leaveTokens(leaveTokens),
+      m_window(platform.boxes, platform.processes, platform.mainWindow, platform.programPath, platform.commandLine)
 {
 }
 
@@ -33,9 +33,9 @@ std::optional<QString> HvCefClientV8Handler::HandlePrompt(QWebEnginePage* page, 
     if (!message.startsWith(marker))
         return std::nullopt;
     // The whole call in the value, or its description after the marker and its texts in the value.
-    const std::optional<HvBridgeCall> call = message.size() == marker.size()
-                                                 ? ParseHvBridgeCall(defaultValue)
-                                                 : ParseHvBridgeCall(QStringView(message).mid(marker.size()), defaultValue);
+    const std::optional<HvBridgeCall> call =
+        message.size() == marker.size() ? ParseHvBridgeCall(defaultValue)
+                                        : ParseHvBridgeCall(QStringView(message).mid(marker.size()), defaultValue);
     // The origin comes from the engine, not from the call's text, which the page could forge.
     if (!call || !m_origins.IsTrusted(securityOrigin))
         return MakeHvBridgeAnswer(std::nullopt, {});
@@ -63,101 +63,45 @@ std::optional<std::string> HvCefClientV8Handler::Run(HvBridgeFunction function, 
     using F = HvBridgeFunction;
     IHvWordService& word = m_services.word;
     switch (function) {
-    case F::viewRemoteWord:
-        word.ViewRemoteWord(Text(call, 0));
-        break;
-    case F::editRemoteWord:
-        word.EditRemoteWord(Text(call, 0), Text(call, 1));
-        break;
-    case F::printRemoteWord:
-        PrintRemoteWord(call);
-        break;
-    case F::printWordActiveDocument:
-        word.PrintWordActiveDocument();
-        break;
-    case F::quitWordApp:
-        word.QuitWordApp();
-        break;
-    case F::setBookmarkText:
-        word.SetBookmarkText(Text(call, 0), Text(call, 1));
-        break;
-    case F::setBookmarkImage:
-        word.SetBookmarkImage(Text(call, 0), Text(call, 1));
-        break;
-    case F::appendTextToEnd:
-        word.AppendTextToEnd(Text(call, 0));
-        break;
-    case F::appendHtmlToEnd:
-        word.AppendHtmlToEnd(Text(call, 0));
-        break;
-    case F::viewRemoteExcel:
-        m_services.excel.ViewRemoteExcel(Text(call, 0));
-        break;
-    case F::editRemoteExcel:
-        m_services.excel.EditRemoteExcel(Text(call, 0), Text(call, 1));
-        break;
-    case F::viewRemotePpt:
-        m_services.ppt.ViewRemotePpt(Text(call, 0));
-        break;
-    case F::editRemotePpt:
-        m_services.ppt.EditRemotePpt(Text(call, 0), Text(call, 1));
-        break;
+    case F::viewRemoteWord: word.ViewRemoteWord(Text(call, 0)); break;
+    case F::editRemoteWord: word.EditRemoteWord(Text(call, 0), Text(call, 1)); break;
+    case F::printRemoteWord: PrintRemoteWord(call); break;
+    case F::printWordActiveDocument: word.PrintWordActiveDocument(); break;
+    case F::quitWordApp: word.QuitWordApp(); break;
+    case F::setBookmarkText: word.SetBookmarkText(Text(call, 0), Text(call, 1)); break;
+    case F::setBookmarkImage: word.SetBookmarkImage(Text(call, 0), Text(call, 1)); break;
+    case F::appendTextToEnd: word.AppendTextToEnd(Text(call, 0)); break;
+    case F::appendHtmlToEnd: word.AppendHtmlToEnd(Text(call, 0)); break;
+    case F::viewRemoteExcel: m_services.excel.ViewRemoteExcel(Text(call, 0)); break;
+    case F::editRemoteExcel: m_services.excel.EditRemoteExcel(Text(call, 0), Text(call, 1)); break;
+    case F::viewRemotePpt: m_services.ppt.ViewRemotePpt(Text(call, 0)); break;
+    case F::editRemotePpt: m_services.ppt.EditRemotePpt(Text(call, 0), Text(call, 1)); break;
     case F::printTemplate:
-    case F::printEms:
-        PrintLayout(function, call);
-        break;
-    case F::print:
-        m_window.Print();
-        break;
+    case F::printEms: PrintLayout(function, call); break;
+    case F::print: m_window.Print(); break;
     case F::uploadLargeFile:
         return m_services.largeUpload.UploadLargeFile(Text(call, 0), Text(call, 1), Text(call, 2), call.frameUrl);
-    case F::liveUpdate:
-        m_services.liveUpdate.RunLiveUpdate(Text(call, 0), Text(call, 1));
-        break;
-    case F::callNativeService:
-        return m_services.idCard.HandleNativeServiceRequestUtf8(Text(call, 0));
-    case F::nativeAjax:
-        m_services.nativeAjax.NativeAjax(HvNativeAjaxCall{call.arguments, call.frameUrl, page});
-        break;
+    case F::liveUpdate: m_services.liveUpdate.RunLiveUpdate(Text(call, 0), Text(call, 1)); break;
+    case F::callNativeService: return m_services.idCard.HandleNativeServiceRequestUtf8(Text(call, 0));
+    case F::nativeAjax: m_services.nativeAjax.NativeAjax(HvNativeAjaxCall{call.arguments, call.frameUrl, page}); break;
     case F::setStorageValue:
         return m_services.storage.SetStorageValue(page.MainFrameUrl(), Text(call, 0), Text(call, 1));
-    case F::getStorageValue:
-        return m_services.storage.GetStorageValue(page.MainFrameUrl(), Text(call, 0));
-    case F::getMd5FromString:
-        return m_services.digest.GetMd5FromString(Text(call, 0));
-    case F::selectLocalFiles:
-        return m_services.localFiles.SelectLocalFiles(Text(call, 0));
-    case F::captureFaceFromCamera:
-        return m_services.faceCapture.CaptureFaceFromCamera();
+    case F::getStorageValue: return m_services.storage.GetStorageValue(page.MainFrameUrl(), Text(call, 0));
+    case F::getMd5FromString: return m_services.digest.GetMd5FromString(Text(call, 0));
+    case F::selectLocalFiles: return m_services.localFiles.SelectLocalFiles(Text(call, 0));
+    case F::captureFaceFromCamera: return m_services.faceCapture.CaptureFaceFromCamera();
     case F::openUrlWithIE:
         m_services.ieWindow.OpenIeWindow(Text(call, 0), CombineUrl(Text(call, 1), call.frameUrl));
         break;
-    case F::openBrowserInstance:
-        m_window.OpenBrowserInstance(Text(call, 0), call.frameUrl);
-        break;
-    case F::reloadPage:
-        m_window.ReloadPage(page);
-        break;
-    case F::reloadIframe:
-        m_window.ReloadIframe(page, Text(call, 0));
-        break;
-    case F::showWindowFullScreen:
-        m_window.ShowWindowFullScreen(page);
-        break;
-    case F::showWindowMin:
-        m_window.ShowWindowMin();
-        break;
-    case F::showWindowMax:
-        m_window.ShowWindowMax();
-        break;
-    case F::getCommandLineArguments:
-        return m_window.GetCommandLineArguments();
-    case F::exitApplication:
-        m_window.ExitApplication();
-        break;
-    case F::clearAllCache:
-        m_window.ClearAllCache();
-        break;
+    case F::openBrowserInstance: m_window.OpenBrowserInstance(Text(call, 0), call.frameUrl); break;
+    case F::reloadPage: m_window.ReloadPage(page); break;
+    case F::reloadIframe: m_window.ReloadIframe(page, Text(call, 0)); break;
+    case F::showWindowFullScreen: m_window.ShowWindowFullScreen(page); break;
+    case F::showWindowMin: m_window.ShowWindowMin(); break;
+    case F::showWindowMax: m_window.ShowWindowMax(); break;
+    case F::getCommandLineArguments: return m_window.GetCommandLineArguments();
+    case F::exitApplication: m_window.ExitApplication(); break;
+    case F::clearAllCache: m_window.ClearAllCache(); break;
     }
     return std::nullopt;
 }

@@ -32,8 +32,8 @@ struct HvBridgePlatform {
     IMessageBox& boxes;
     IProcessControl& processes;
     IHvMainWindow& mainWindow;
-    std::string programPath;   // the client program
-    std::string commandLine;   // the command line after the program path
+    std::string programPath; // the client program
+    std::string commandLine; // the command line after the program path
 };
 
 class HvCefClientV8Handler final : public IHvPromptHandler {

@@ -28,8 +28,8 @@ QString LeadingScheme(const QString& text)
         return {};
     for (qsizetype i = 1; i < colon; ++i) {
         const QChar c = text.at(i);
-        if (c.unicode() > 0x7f || !(c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-') ||
-                                    c == QLatin1Char('.')))
+        if (c.unicode() > 0x7f ||
+            !(c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.')))
             return {};
     }
     return text.left(colon).toLower();

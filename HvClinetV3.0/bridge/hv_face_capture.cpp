@@ -1,9 +1,9 @@
 #include "bridge/hv_face_capture.h"
 
 HvFaceCapture::HvFaceCapture(IMessageBox& boxes, ISharedLibraryLoader& libraries, std::string libraryPath)
-    : m_boxes(boxes)
-    , m_libraries(libraries)
-    , m_libraryPath(std::move(libraryPath))
+    : m_boxes(boxes),
+      m_libraries(libraries),
+      m_libraryPath(std::move(libraryPath))
 {
 }
 

@@ -39,10 +39,11 @@ struct KindName {
 };
 
 constexpr KindName kKinds[] = {
-    {"undefined", HvJsKind::Undefined}, {"null", HvJsKind::Null},     {"bool", HvJsKind::Bool},
-    {"int", HvJsKind::Int},             {"uint", HvJsKind::UInt},     {"double", HvJsKind::Double},
-    {"string", HvJsKind::String},       {"object", HvJsKind::Object}, {"array", HvJsKind::Array},
-    {"function", HvJsKind::Function},
+    {"undefined", HvJsKind::Undefined}, {"null", HvJsKind::Null},
+    {"bool", HvJsKind::Bool},           {"int", HvJsKind::Int},
+    {"uint", HvJsKind::UInt},           {"double", HvJsKind::Double},
+    {"string", HvJsKind::String},       {"object", HvJsKind::Object},
+    {"array", HvJsKind::Array},         {"function", HvJsKind::Function},
 };
 
 // 2^53 - 1, JavaScript's Number.MAX_SAFE_INTEGER.
@@ -113,9 +114,7 @@ std::optional<HvJsValue> ReadValue(const QJsonValue& json, bool withProperties, 
 
     const QJsonValue v = object.value(QLatin1String("v"));
     switch (value.kind) {
-    case HvJsKind::Bool:
-        value.boolean = v.toBool();
-        break;
+    case HvJsKind::Bool: value.boolean = v.toBool(); break;
     case HvJsKind::Int:
         value.number = v.toDouble();
         if (!IsIntegral(value.number, -2147483648.0, 2147483647.0))
@@ -126,9 +125,7 @@ std::optional<HvJsValue> ReadValue(const QJsonValue& json, bool withProperties, 
         if (!IsIntegral(value.number, 0.0, 4294967295.0))
             value = OtherValue();
         break;
-    case HvJsKind::Double:
-        value.number = v.toDouble();
-        break;
+    case HvJsKind::Double: value.number = v.toDouble(); break;
     case HvJsKind::String:
         if (const QJsonValue length = object.value(QLatin1String("n")); v.isUndefined() && !length.isUndefined()) {
             const std::optional<QStringView> text = texts.Take(length);
@@ -166,8 +163,7 @@ std::optional<HvJsValue> ReadValue(const QJsonValue& json, bool withProperties, 
         value.callbackId = static_cast<std::int64_t>(id.toDouble());
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return value;
 }

@@ -18,17 +18,17 @@ struct HvJsProperty;
 struct HvJsValue {
     HvJsKind kind = HvJsKind::Undefined;
     bool boolean = false;
-    double number = 0;                  // Int, UInt and Double
-    std::string text;                   // String, UTF-8
+    double number = 0;                    // Int, UInt and Double
+    std::string text;                     // String, UTF-8
     std::vector<HvJsProperty> properties; // Object and Array: own enumerable properties, in the page's
-                                        // order; filled for arguments only, not for nested objects
-    std::string frame;                  // Function: the frame that registered it
-    std::string frameOrigin;            // Function: that frame's origin, as the frame gave it
-    std::int64_t callbackId = 0;        // Function: its id there; 0 when not registered
+                                          // order; filled for arguments only, not for nested objects
+    std::string frame;                    // Function: the frame that registered it
+    std::string frameOrigin;              // Function: that frame's origin, as the frame gave it
+    std::int64_t callbackId = 0;          // Function: its id there; 0 when not registered
 
     const std::string& StringValue() const; // the text of a string, else empty text
-    int IntValue() const;               // an integer (unsigned ones wrap to 32 bits), else 0
-    bool BoolValue() const;             // a boolean's value, else false
+    int IntValue() const;                   // an integer (unsigned ones wrap to 32 bits), else 0
+    bool BoolValue() const;                 // a boolean's value, else false
     bool IsString() const { return kind == HvJsKind::String; }
     bool IsFunction() const { return kind == HvJsKind::Function; }
     // Arrays and functions are objects too, as the engine's type test says.

@@ -41,7 +41,8 @@ QJsonObject HvLeavingCallConfig();
 class HvLeavingCallingPage final : public IHvCallingPage {
 public:
     HvLeavingCallingPage(std::unique_ptr<IHvCallingPage> page, std::string mainFrameUrl)
-        : m_page(std::move(page)), m_mainFrameUrl(std::move(mainFrameUrl))
+        : m_page(std::move(page)),
+          m_mainFrameUrl(std::move(mainFrameUrl))
     {
     }
 

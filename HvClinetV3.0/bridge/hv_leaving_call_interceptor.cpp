@@ -9,7 +9,9 @@
 
 HvLeavingCallInterceptor::HvLeavingCallInterceptor(QWebEngineProfile* profile, HvCefClientV8Handler& dispatcher,
                                                    IHvCallingPages& pages)
-    : m_profile(profile), m_dispatcher(dispatcher), m_pages(pages)
+    : m_profile(profile),
+      m_dispatcher(dispatcher),
+      m_pages(pages)
 {
     profile->setUrlRequestInterceptor(this);
 }

@@ -27,7 +27,8 @@ void HvUnavailableDesktop::PrintLayout(const HvLayoutPrintRequest&)
 
 void HvUnavailableDesktop::RunLiveUpdate(const std::string&, const std::string&)
 {
-    m_boxes.Show(MessageBoxRequest{"失败原因：下载文件失败！", "升级失败", MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
+    m_boxes.Show(
+        MessageBoxRequest{"失败原因：下载文件失败！", "升级失败", MsgButtons::Ok, MsgIcon::None, MsgOwner::None});
 }
 
 std::string HvUnavailableDesktop::CaptureFaceFromCamera()
@@ -38,6 +39,6 @@ std::string HvUnavailableDesktop::CaptureFaceFromCamera()
 
 HvBridgeServices HvUnavailableServices::Services()
 {
-    return HvBridgeServices{word,    officeApps, officeApps, desktop,   desktop,   desktop,
-                            desktop, localData,  localData,  localData, localData, localData, desktop};
+    return HvBridgeServices{word,      officeApps, officeApps, desktop,   desktop,   desktop, desktop,
+                            localData, localData,  localData,  localData, localData, desktop};
 }

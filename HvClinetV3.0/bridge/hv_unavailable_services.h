@@ -41,8 +41,11 @@ private:
     IMessageBox& m_boxes;
 };
 
-class HvUnavailableDesktop final : public IHvPrintService, public IHvLiveUpdateService, public IHvIdCardService,
-                                   public IHvIeWindowService, public IHvFaceCaptureService {
+class HvUnavailableDesktop final : public IHvPrintService,
+                                   public IHvLiveUpdateService,
+                                   public IHvIdCardService,
+                                   public IHvIeWindowService,
+                                   public IHvFaceCaptureService {
 public:
     explicit HvUnavailableDesktop(IMessageBox& boxes) : m_boxes(boxes) {}
     void PrintLayout(const HvLayoutPrintRequest&) override;
@@ -55,8 +58,11 @@ private:
     IMessageBox& m_boxes;
 };
 
-class HvUnavailableLocalData final : public IHvDigestService, public IHvStorageService, public IHvNativeAjaxService,
-                                     public IHvLocalFileService, public IHvLargeUploadService {
+class HvUnavailableLocalData final : public IHvDigestService,
+                                     public IHvStorageService,
+                                     public IHvNativeAjaxService,
+                                     public IHvLocalFileService,
+                                     public IHvLargeUploadService {
 public:
     std::optional<std::string> GetMd5FromString(const std::string&) override { return std::nullopt; }
     // A store that cannot be used stores nothing and reads empty text.

@@ -27,9 +27,9 @@ std::unique_ptr<IHvCallingPage> HvWebEngineCallingPages::ForPage(QWebEnginePage*
 }
 
 HvWebEngineCallingPage::HvWebEngineCallingPage(QWebEnginePage* page, int browserId, IHvBrowserMessageSink& messages)
-    : m_page(page)
-    , m_browserId(browserId)
-    , m_messages(messages)
+    : m_page(page),
+      m_browserId(browserId),
+      m_messages(messages)
 {
 }
 
@@ -60,10 +60,10 @@ std::unique_ptr<IHvPageCallback> HvWebEngineCallingPage::KeepCallback(const HvJs
 
 HvWebEnginePageCallback::HvWebEnginePageCallback(QWebEnginePage* page, std::string frame, std::string frameOrigin,
                                                  std::int64_t id)
-    : m_page(page)
-    , m_frame(std::move(frame))
-    , m_frameOrigin(std::move(frameOrigin))
-    , m_id(id)
+    : m_page(page),
+      m_frame(std::move(frame)),
+      m_frameOrigin(std::move(frameOrigin)),
+      m_id(id)
 {
 }
 

@@ -4,18 +4,18 @@
 
 HvWindowCommands::HvWindowCommands(IMessageBox& boxes, IProcessControl& processes, IHvMainWindow& mainWindow,
                                    std::string programPath, std::string commandLine)
-    : m_boxes(boxes)
-    , m_processes(processes)
-    , m_mainWindow(mainWindow)
-    , m_programPath(std::move(programPath))
-    , m_commandLine(std::move(commandLine))
+    : m_boxes(boxes),
+      m_processes(processes),
+      m_mainWindow(mainWindow),
+      m_programPath(std::move(programPath)),
+      m_commandLine(std::move(commandLine))
 {
 }
 
 void HvWindowCommands::Print()
 {
-    m_boxes.Show(MessageBoxRequest{"抱歉，客户端暂不支持打印！", "提示", MsgButtons::Ok, MsgIcon::None,
-                                   MsgOwner::MainWindow});
+    m_boxes.Show(
+        MessageBoxRequest{"抱歉，客户端暂不支持打印！", "提示", MsgButtons::Ok, MsgIcon::None, MsgOwner::MainWindow});
 }
 
 void HvWindowCommands::ClearAllCache()

@@ -14,8 +14,8 @@ class HvWindowCommands {
 public:
     // `programPath` is the client program; `commandLine` the text of its command line after the
     // program path.
-    HvWindowCommands(IMessageBox& boxes, IProcessControl& processes, IHvMainWindow& mainWindow,
-                     std::string programPath, std::string commandLine);
+    HvWindowCommands(IMessageBox& boxes, IProcessControl& processes, IHvMainWindow& mainWindow, std::string programPath,
+                     std::string commandLine);
 
     void Print();
     void ClearAllCache();

@@ -9,22 +9,22 @@
 #include <QWebEngineView>
 
 HvBrowserMessages::HvBrowserMessages(HvFullScreen& fullScreen, std::function<QWebEnginePage*()> lastCreatedBrowser)
-    : m_fullScreen(fullScreen)
-    , m_lastCreatedBrowser(std::move(lastCreatedBrowser))
+    : m_fullScreen(fullScreen),
+      m_lastCreatedBrowser(std::move(lastCreatedBrowser))
 {
 }
 
 void HvBrowserMessages::Post(QWebEnginePage* sender, const QString& name, const QVariantList& arguments)
 {
     QMetaObject::invokeMethod(
-        this, [this, page = QPointer<QWebEnginePage>(sender), name, arguments] {
+        this,
+        [this, page = QPointer<QWebEnginePage>(sender), name, arguments] {
             HandleProcessMessage(page.data(), name, arguments);
         },
         Qt::QueuedConnection);
 }
 
-bool HvBrowserMessages::HandleProcessMessage(QWebEnginePage* sender, const QString& name,
-                                             const QVariantList& arguments)
+bool HvBrowserMessages::HandleProcessMessage(QWebEnginePage* sender, const QString& name, const QVariantList& arguments)
 {
     if (name == QLatin1String("reloadIframe")) {
         QWebEnginePage* page = m_lastCreatedBrowser();

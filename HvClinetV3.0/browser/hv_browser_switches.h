@@ -2,8 +2,8 @@
 // The Chromium switches every browser process runs with. With the profile's settings they form one
 // configuration: no same-origin checks between pages, frames and the custom schemes, HTTPS pages may
 // use content of HTTP hosts, and every site in a renderer of its own, so that documents of
-// different sites still cannot reach into each other. "single-process" is left out: native code already runs in the client
-// process here, and Qt WebEngine is unstable in that mode. Pure; used before the QApplication exists.
+// different sites still cannot reach into each other. "single-process" is left out: native code already runs in the
+// client process here, and Qt WebEngine is unstable in that mode. Pure; used before the QApplication exists.
 
 #include <string>
 #include <string_view>

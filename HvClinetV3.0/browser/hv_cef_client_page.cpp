@@ -26,7 +26,9 @@ void AssertGuiThread()
 } // namespace
 
 HvCefClientPage::HvCefClientPage(IHvPageClient& client, bool isPopup, QObject* parent)
-    : QWebEnginePage(client.Profile(), parent), m_client(client), m_isPopup(isPopup)
+    : QWebEnginePage(client.Profile(), parent),
+      m_client(client),
+      m_isPopup(isPopup)
 {
     setUrlRequestInterceptor(client.RequestInterceptor());
     connect(this, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
@@ -72,8 +74,8 @@ bool HvCefClientPage::javaScriptConfirm(const QUrl&, const QString& message)
     return m_client.OnJSDialog(*this, IHvPageClient::JsDialog::Confirm, message);
 }
 
-bool HvCefClientPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
-                                       const QString& defaultValue, QString* result)
+bool HvCefClientPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
+                                       QString* result)
 {
     AssertGuiThread();
     if (IHvPromptHandler* handler = m_client.PromptHandler()) {

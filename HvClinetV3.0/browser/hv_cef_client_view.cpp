@@ -40,9 +40,14 @@ QString ReadResource(const QString& path)
 } // namespace
 
 HvCefClientView::HvCefClientView(HvCefClientApp& app, IMessageBox& boxes, HvCefClientOptions options)
-    : m_app(app), m_boxes(boxes), m_options(std::move(options)), m_interceptor(m_package),
-      m_packageScheme(m_package), m_fullScreen([this] { return LastCreatedBrowser(); }),
-      m_messages(m_fullScreen, [this] { return LastCreatedBrowser(); }), m_paste(m_clipboard),
+    : m_app(app),
+      m_boxes(boxes),
+      m_options(std::move(options)),
+      m_interceptor(m_package),
+      m_packageScheme(m_package),
+      m_fullScreen([this] { return LastCreatedBrowser(); }),
+      m_messages(m_fullScreen, [this] { return LastCreatedBrowser(); }),
+      m_paste(m_clipboard),
       m_keys(m_fullScreen, m_paste)
 {
     // A missing or unreadable package leaves it empty: everything then comes from the network.

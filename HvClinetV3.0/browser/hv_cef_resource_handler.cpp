@@ -33,7 +33,9 @@ constexpr MimeByExtension kMimeTypes[] = {
 } // namespace
 
 HvCefResourceHandler::HvCefResourceHandler(QByteArray body, std::string extension, QObject* parent)
-    : QIODevice(parent), m_body(std::move(body)), m_extension(std::move(extension))
+    : QIODevice(parent),
+      m_body(std::move(body)),
+      m_extension(std::move(extension))
 {
     ProcessRequest();
 }

@@ -5,7 +5,8 @@
 std::vector<HvContextMenuItem> EngineClipboardItems(const HvContextMenuContext& context)
 {
     if (context.editable)
-        return {{kMenuCut, "Cut", context.canCut}, {kMenuCopy, "Copy", context.canCopy},
+        return {{kMenuCut, "Cut", context.canCut},
+                {kMenuCopy, "Copy", context.canCopy},
                 {kMenuPaste, "Paste", context.canPaste}};
     if (context.hasSelection)
         return {{kMenuCopy, "Copy", true}};

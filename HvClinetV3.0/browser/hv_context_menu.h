@@ -21,7 +21,7 @@ struct HvContextMenuContext {
     bool canCut = false;       // the edit flags, meaningful in editable content
     bool canCopy = false;
     bool canPaste = false;
-    bool inSubFrame = false;   // the click landed in an embedded frame
+    bool inSubFrame = false; // the click landed in an embedded frame
 };
 
 struct HvContextMenuItem {

@@ -33,7 +33,9 @@ HvDownloadEvent EventOf(const QWebEngineDownloadRequest& download)
 
 HvDownloadManager::HvDownloadManager(QWebEngineProfile& profile, IMessageBox& boxes,
                                      std::function<QWebEnginePage*()> lastCreatedBrowser)
-    : m_boxes(boxes), m_lastCreatedBrowser(std::move(lastCreatedBrowser)), m_tracker(*this)
+    : m_boxes(boxes),
+      m_lastCreatedBrowser(std::move(lastCreatedBrowser)),
+      m_tracker(*this)
 {
     connect(&profile, &QWebEngineProfile::downloadRequested, this, &HvDownloadManager::OnBeforeDownload);
 }

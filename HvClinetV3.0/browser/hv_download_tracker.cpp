@@ -58,8 +58,7 @@ void HvDownloadTracker::OnDownloadUpdated(std::uint32_t id, HvDownloadEvent even
             m_ui.ShowFailed();
         }
         return;
-    case HvDownloadEvent::InProgress:
-        break;
+    case HvDownloadEvent::InProgress: break;
     }
     if (m_cancelled.contains(id))
         return;

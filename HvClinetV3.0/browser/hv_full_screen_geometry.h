@@ -6,17 +6,17 @@
 #include <QRect>
 
 struct HvFullScreenInput {
-    QRect screen;          // the primary screen
-    QRect workArea;        // its work area
-    QRect windowFrame;     // the window's outer rectangle
-    QMargins frame;        // its frame around the client area
-    double verticalScale;  // logical dots per inch / 96
+    QRect screen;         // the primary screen
+    QRect workArea;       // its work area
+    QRect windowFrame;    // the window's outer rectangle
+    QMargins frame;       // its frame around the client area
+    double verticalScale; // logical dots per inch / 96
 };
 
 struct HvFullScreenStep {
     bool enter = false;
-    QRect clientGeometry;       // where the window's client area goes
-    bool pageArgument = false;  // for app.onWindowFullScreen: false after entering, true after leaving
+    QRect clientGeometry;      // where the window's client area goes
+    bool pageArgument = false; // for app.onWindowFullScreen: false after entering, true after leaving
 };
 
 // A window narrower or lower than the screen enters full screen: its client area covers the

@@ -4,9 +4,9 @@
 #include <Qt>
 
 enum class HvKeyAction {
-    PassToPage,        // nothing here
-    ToggleFullScreen,  // F11 or Esc, whatever modifiers are held; the page never sees the key
-    PrepareClipboard,  // Ctrl+V with Control alone: rewrite the clipboard, then the page pastes
+    PassToPage,       // nothing here
+    ToggleFullScreen, // F11 or Esc, whatever modifiers are held; the page never sees the key
+    PrepareClipboard, // Ctrl+V with Control alone: rewrite the clipboard, then the page pastes
 };
 
 HvKeyAction DecidePreKey(int key, Qt::KeyboardModifiers modifiers);

@@ -4,9 +4,12 @@
 #include <fstream>
 #include <iterator>
 
-HvUiPackageEntry::HvUiPackageEntry(std::string name, std::string type, std::string extra,
-                                   const unsigned char* data, std::uint32_t size)
-    : m_name(std::move(name)), m_type(std::move(type)), m_extra(std::move(extra)), m_data(data, data + size),
+HvUiPackageEntry::HvUiPackageEntry(std::string name, std::string type, std::string extra, const unsigned char* data,
+                                   std::uint32_t size)
+    : m_name(std::move(name)),
+      m_type(std::move(type)),
+      m_extra(std::move(extra)),
+      m_data(data, data + size),
       m_size(size)
 {
     m_data.push_back(0);
@@ -47,16 +50,15 @@ bool HvUiPackage::Parse(const unsigned char* buffer, std::int64_t length)
         if (!ReadText(buffer, length, &pos, &name) || !ReadText(buffer, length, &pos, &type) ||
             !ReadText(buffer, length, &pos, &extra) || length - pos < 4)
             break;
-        const std::uint32_t size = static_cast<std::uint32_t>(buffer[pos]) |
-                                   static_cast<std::uint32_t>(buffer[pos + 1]) << 8 |
-                                   static_cast<std::uint32_t>(buffer[pos + 2]) << 16 |
-                                   static_cast<std::uint32_t>(buffer[pos + 3]) << 24;
+        const std::uint32_t size =
+            static_cast<std::uint32_t>(buffer[pos]) | static_cast<std::uint32_t>(buffer[pos + 1]) << 8 |
+            static_cast<std::uint32_t>(buffer[pos + 2]) << 16 | static_cast<std::uint32_t>(buffer[pos + 3]) << 24;
         pos += 4;
         if (static_cast<std::int64_t>(size) > length - pos)
             break;
         m_firstByName.try_emplace(name, m_entries.size());
-        m_entries.push_back(std::make_unique<HvUiPackageEntry>(std::move(name), std::move(type), std::move(extra),
-                                                               buffer + pos, size));
+        m_entries.push_back(
+            std::make_unique<HvUiPackageEntry>(std::move(name), std::move(type), std::move(extra), buffer + pos, size));
         pos += size;
     }
     return true;

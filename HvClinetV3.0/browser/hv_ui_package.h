@@ -53,5 +53,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<HvUiPackageEntry>> m_entries; // file order
-    std::unordered_map<std::string, size_t> m_firstByName;     // index of the first record of a name
+    std::unordered_map<std::string, size_t> m_firstByName;    // index of the first record of a name
 };

@@ -7,7 +7,8 @@
 #include <QWebEngineUrlRequestJob>
 
 HvUiPackageInterceptor::HvUiPackageInterceptor(const HvUiPackage& package, QObject* parent)
-    : QWebEngineUrlRequestInterceptor(parent), m_package(package)
+    : QWebEngineUrlRequestInterceptor(parent),
+      m_package(package)
 {
 }
 
@@ -23,7 +24,8 @@ void HvUiPackageInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
 }
 
 HvUiPackageSchemeHandler::HvUiPackageSchemeHandler(const HvUiPackage& package, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), m_package(package)
+    : QWebEngineUrlSchemeHandler(parent),
+      m_package(package)
 {
 }
 

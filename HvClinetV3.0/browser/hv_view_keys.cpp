@@ -8,11 +8,7 @@
 #include <QKeyEvent>
 #include <QWebEngineView>
 
-HvViewKeys::HvViewKeys(HvFullScreen& fullScreen, HvClipboardPaste& paste)
-    : m_fullScreen(fullScreen)
-    , m_paste(paste)
-{
-}
+HvViewKeys::HvViewKeys(HvFullScreen& fullScreen, HvClipboardPaste& paste) : m_fullScreen(fullScreen), m_paste(paste) {}
 
 void HvViewKeys::Attach(QWebEngineView* view)
 {
@@ -40,14 +36,9 @@ bool HvViewKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     switch (DecidePreKey(key->key(), key->modifiers())) {
-    case HvKeyAction::ToggleFullScreen:
-        m_fullScreen.ToggleFullScreen(view);
-        return true;
-    case HvKeyAction::PrepareClipboard:
-        m_paste.PrepareClipboardForPaste();
-        return false;
-    case HvKeyAction::PassToPage:
-        return false;
+    case HvKeyAction::ToggleFullScreen: m_fullScreen.ToggleFullScreen(view); return true;
+    case HvKeyAction::PrepareClipboard: m_paste.PrepareClipboardForPaste(); return false;
+    case HvKeyAction::PassToPage: return false;
     }
     return false;
 }

@@ -11,7 +11,9 @@ public:
     HvAppLog();
 
     template <typename... Args>
-    void Log(const char* /*format*/, Args&&...) {}
+    void Log(const char* /*format*/, Args&&...)
+    {
+    }
 
 private:
     std::mutex m_mutex;

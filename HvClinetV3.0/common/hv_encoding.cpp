@@ -34,8 +34,8 @@ private:
 // Runs one conversion, growing the output as needed. On an input sequence that cannot be
 // converted, appends `replacement` and skips `skip` input bytes (the source's code unit: 1 for a
 // byte-oriented source, 2 for UTF-16, 4 for UTF-32). Returns false only when the code pages are unknown.
-bool RunIconv(std::string_view input, const char* from, const char* to, std::string_view replacement,
-              size_t skip, std::string& out)
+bool RunIconv(std::string_view input, const char* from, const char* to, std::string_view replacement, size_t skip,
+              std::string& out)
 {
     IconvHandle cd(to, from);
     if (!cd.valid())
@@ -148,8 +148,8 @@ std::string FormatGuid(const HvGuidBytes& g)
     const unsigned data2 = g[4] | (g[5] << 8);
     const unsigned data3 = g[6] | (g[7] << 8);
     char text[64];
-    std::snprintf(text, sizeof text, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2,
-                  data3, g[8], g[9], g[10], g[11], g[12], g[13], g[14], g[15]);
+    std::snprintf(text, sizeof text, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2, data3, g[8],
+                  g[9], g[10], g[11], g[12], g[13], g[14], g[15]);
     return text;
 }
 

@@ -14,9 +14,8 @@ char Lower(char c)
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return Lower(x) == Lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool IsIpAddress(std::string_view host)
@@ -107,8 +106,9 @@ std::string BrowserUrlText(std::string_view text)
     url.erase(std::find_if_not(url.rbegin(), url.rend(), isOuter).base(), url.end());
     const std::string_view scheme = std::string_view(url).substr(0, url.find(':'));
     if (EqualNoCase(scheme, "http") || EqualNoCase(scheme, "https"))
-        std::replace(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(std::min(url.find_first_of("?#"), url.size())),
-                     '\\', '/');
+        std::replace(url.begin(),
+                     url.begin() + static_cast<std::ptrdiff_t>(std::min(url.find_first_of("?#"), url.size())), '\\',
+                     '/');
     return url;
 }
 

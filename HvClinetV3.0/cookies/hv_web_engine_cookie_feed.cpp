@@ -8,11 +8,12 @@
 
 HvWebEngineCookieFeed::HvWebEngineCookieFeed(QWebEngineCookieStore& store, HvCookieSynchronizer& mirror)
 {
-    m_added = QObject::connect(&store, &QWebEngineCookieStore::cookieAdded,
-                               [&mirror](const QNetworkCookie& cookie) { mirror.SetCookie(FromNetworkCookie(cookie)); });
-    m_removed = QObject::connect(&store, &QWebEngineCookieStore::cookieRemoved, [&mirror](const QNetworkCookie& cookie) {
-        mirror.RemoveCookie(FromNetworkCookie(cookie));
+    m_added = QObject::connect(&store, &QWebEngineCookieStore::cookieAdded, [&mirror](const QNetworkCookie& cookie) {
+        mirror.SetCookie(FromNetworkCookie(cookie));
     });
+    m_removed =
+        QObject::connect(&store, &QWebEngineCookieStore::cookieRemoved,
+                         [&mirror](const QNetworkCookie& cookie) { mirror.RemoveCookie(FromNetworkCookie(cookie)); });
     // Announces every stored cookie through cookieAdded.
     store.loadAllCookies();
 }

@@ -4,7 +4,8 @@
 #include "platform/automation/dispatch_driver.h"
 
 HvDocumentWindowEvents::HvDocumentWindowEvents(IHvPageFunctionCaller& page)
-    : HvComEventSink(kDsoFramerEvents), m_page(page)
+    : HvComEventSink(kDsoFramerEvents),
+      m_page(page)
 {
 }
 
@@ -19,8 +20,7 @@ HRESULT HvDocumentWindowEvents::OnEvent(DISPID dispId, const Guid&, DispParams&)
         m_page.CallPageFunction("OnDocumentClosed", {});
         m_documentOpen = false;
         break;
-    default:
-        break;
+    default: break;
     }
     return S_OK;
 }

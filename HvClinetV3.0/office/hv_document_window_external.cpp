@@ -13,7 +13,7 @@ struct MethodInfo {
 };
 
 constexpr MethodInfo kMethods[] = {
-    {"createOfficeControl", "iiii"}, {"uploadFile", "ssss"},   {"getTempFileName", "s"},
+    {"createOfficeControl", "iiii"},  {"uploadFile", "ssss"},  {"getTempFileName", "s"},
     {"getClientApplicationCode", ""}, {"sleep", "i"},          {"createWordApplication", ""},
     {"showWordApplication", "s"},     {"readIdrCardBase", ""}, {"insertImageToDocument", "ss"},
     {"downloadRemoteWord", "s"},
@@ -49,7 +49,9 @@ int Integer(const QJsonArray& arguments, int index)
 
 HvDocumentWindowExternal::HvDocumentWindowExternal(HvWebBrowerGuiMethods& methods, HvTrustedOrigins origins,
                                                    std::function<void(int)> end)
-    : m_methods(methods), m_origins(std::move(origins)), m_end(std::move(end))
+    : m_methods(methods),
+      m_origins(std::move(origins)),
+      m_end(std::move(end))
 {
 }
 

@@ -24,7 +24,8 @@ constexpr int kLastCardPort = 1009;
 } // namespace
 
 HvWebBrowerGuiMethods::HvWebBrowerGuiMethods(HvDocumentWindowContext context, ComPtr<IDispatch> control)
-    : m_context(std::move(context)), m_control(std::move(control))
+    : m_context(std::move(context)),
+      m_control(std::move(control))
 {
 }
 

@@ -30,8 +30,8 @@ struct HvDocumentWindowContext {
     IMessageBox& boxes;
     const HvCookieSynchronizer& cookies;
     const ProgIdRegistry& progIds;
-    std::string cacheFolder;    // where temporary names are made; uploads only take files from here
-    std::string boxCaption;     // the application's name
+    std::string cacheFolder; // where temporary names are made; uploads only take files from here
+    std::string boxCaption;  // the application's name
 };
 
 class HvWebBrowerGuiMethods {

@@ -30,10 +30,10 @@ struct HvUploadOutcome {
 
 // What an image request brought back.
 struct HvImageResponse {
-    bool failed = false;    // no answer: connection, request or transfer failure
-    long status = 0;        // the HTTP status of the answer
-    std::string body;       // at most the cap's bytes
-    bool overCap = false;   // the body was longer than the cap; `body` is then not the whole picture
+    bool failed = false;  // no answer: connection, request or transfer failure
+    long status = 0;      // the HTTP status of the answer
+    std::string body;     // at most the cap's bytes
+    bool overCap = false; // the body was longer than the cap; `body` is then not the whole picture
 };
 
 enum class HvClipboardResult { Set, NotOpened, SetFailed };

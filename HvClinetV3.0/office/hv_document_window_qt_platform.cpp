@@ -16,7 +16,11 @@
 HvQtDocumentWindowPlatform::HvQtDocumentWindowPlatform(QWidget* window, IMessageBox& boxes, IClock& clock,
                                                        const HvCookieSynchronizer& cookies, IDesktopWindows& windows,
                                                        HvCardServiceEntry cardService)
-    : m_window(window), m_boxes(boxes), m_clock(clock), m_cookies(cookies), m_windows(windows),
+    : m_window(window),
+      m_boxes(boxes),
+      m_clock(clock),
+      m_cookies(cookies),
+      m_windows(windows),
       m_cardService(std::move(cardService))
 {
 }

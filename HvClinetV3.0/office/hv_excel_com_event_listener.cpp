@@ -3,7 +3,8 @@
 #include "office/hv_office_automation.h"
 
 HvCefExcelComEventListener::HvCefExcelComEventListener(HvCefExcelAppEventListener* owner)
-    : HvComEventSink(Excel::kAppEvents), m_owner(owner)
+    : HvComEventSink(Excel::kAppEvents),
+      m_owner(owner)
 {
 }
 

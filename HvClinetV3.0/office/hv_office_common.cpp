@@ -6,7 +6,8 @@
 #include "platform/message_box.h"
 #include "platform/temp_file_name.h"
 
-std::string MakeTempDocumentPath(const std::string& cacheFolder, const std::string& prefix, const std::string& extension)
+std::string MakeTempDocumentPath(const std::string& cacheFolder, const std::string& prefix,
+                                 const std::string& extension)
 {
     std::string path = CreateTempFileName(cacheFolder, prefix);
     if (path.empty())

@@ -17,9 +17,9 @@
 inline constexpr Guid kDsoFramerEvents = Guid::Parse("{1AC3854A-A2DD-4C3E-ACBC-4D3FF2DB6BD1}");
 
 // The control's events and the method the window calls when it closes with a document open.
-inline constexpr DISPID kDsoEventDocumentOpened = 2;  // (text, object)
-inline constexpr DISPID kDsoEventDocumentClosed = 3;  // ()
-inline constexpr DISPID kDsoEventBeforeDocumentSaved = 5; // (object, boolean by reference)
+inline constexpr DISPID kDsoEventDocumentOpened = 2;       // (text, object)
+inline constexpr DISPID kDsoEventDocumentClosed = 3;       // ()
+inline constexpr DISPID kDsoEventBeforeDocumentSaved = 5;  // (object, boolean by reference)
 inline constexpr DISPID kDsoEventBeforeDocumentClosed = 6; // (object, text, boolean by reference)
 inline constexpr DISPID kDsoMethodCloseDocument = 0x10009;
 

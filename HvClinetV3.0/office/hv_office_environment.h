@@ -16,8 +16,8 @@ class ProgIdRegistry;
 class IHvOfficeTransfers {
 public:
     enum class Dialog {
-        Stages,   // the download window that shows the stages of the transfer (CDowloadFileDlg)
-        Counts,   // the one that shows the counts and the error code of a failure (CDowloadFileDlgV2)
+        Stages, // the download window that shows the stages of the transfer (CDowloadFileDlg)
+        Counts, // the one that shows the counts and the error code of a failure (CDowloadFileDlgV2)
     };
     virtual ~IHvOfficeTransfers() = default;
     // Downloads with a progress window that reports its own failures; the file at `path` tells the

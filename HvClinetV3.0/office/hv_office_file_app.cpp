@@ -29,10 +29,12 @@ bool HvOfficeFileApp::Start()
     try {
         if (FAILED(m_application.CreateDispatch(m_env.servers, m_kind.progId)))
             return false;
-        if (const auto container = m_application.QueryInterface<IConnectionPointContainer>(IID_IConnectionPointContainer)) {
+        if (const auto container =
+                m_application.QueryInterface<IConnectionPointContainer>(IID_IConnectionPointContainer)) {
             IConnectionPoint* point = nullptr;
             if (FAILED(container->FindConnectionPoint(m_kind.events, &point)) || !point) {
-                m_env.boxes.Show(MessageBoxRequest{"Couldn't?find?connection?point?via?event?GUID.", m_env.frameworkCaption});
+                m_env.boxes.Show(
+                    MessageBoxRequest{"Couldn't?find?connection?point?via?event?GUID.", m_env.frameworkCaption});
             } else {
                 m_connectionPoint = ComPtr<IConnectionPoint>::Adopt(point);
                 m_sink = MakeSink();

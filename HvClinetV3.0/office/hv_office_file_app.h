@@ -29,9 +29,9 @@ protected:
     struct Kind {
         const char16_t* progId;
         Guid events;
-        const char* extension;      // of every temporary file, whatever the server file holds
-        const char* startFailure;   // the box when the server cannot be started
-        DISPID fullName;            // of a workbook or presentation
+        const char* extension;    // of every temporary file, whatever the server file holds
+        const char* startFailure; // the box when the server cannot be started
+        DISPID fullName;          // of a workbook or presentation
     };
     HvOfficeFileApp(HvOfficeEnvironment env, Kind kind);
     // Disconnects (the server's events must not reach an object that is gone), without quitting it.

@@ -14,7 +14,9 @@ class IMessageBox;
 class HvQtOfficeTransfers final : public IHvOfficeTransfers {
 public:
     HvQtOfficeTransfers(IMessageBox& boxes, const HvCookieSynchronizer& cookies, IClock& clock)
-        : m_boxes(boxes), m_cookies(cookies), m_clock(clock)
+        : m_boxes(boxes),
+          m_cookies(cookies),
+          m_clock(clock)
     {
     }
     void DownloadWithDialog(Dialog dialog, const std::string& url, const std::string& path) override;

@@ -15,9 +15,9 @@ enum class Second { None, Boolean, Dispatch };
 
 constexpr DISPID kFirstEvent = 2001;
 constexpr std::array<Second, 19> kSecondParameter = {
-    Second::None,     Second::Boolean,  Second::Boolean, Second::None, Second::None,    Second::None, Second::None,
-    Second::None,     Second::Dispatch, Second::Dispatch, Second::None, Second::None,   Second::None, Second::None,
-    Second::None,     Second::None,     Second::None,    Second::Boolean, Second::Dispatch};
+    Second::None, Second::Boolean,  Second::Boolean,  Second::None,    Second::None,    Second::None, Second::None,
+    Second::None, Second::Dispatch, Second::Dispatch, Second::None,    Second::None,    Second::None, Second::None,
+    Second::None, Second::None,     Second::None,     Second::Boolean, Second::Dispatch};
 
 bool IsDispatch(const Variant& v)
 {
@@ -28,7 +28,10 @@ bool IsDispatch(const Variant& v)
 
 HvCefPptComEventListener::HvCefPptComEventListener(HvCefPptAppEventListener* owner, IMessageBox& boxes,
                                                    std::string frameworkCaption)
-    : HvComEventSink(PowerPoint::kEApplication), m_owner(owner), m_boxes(boxes), m_caption(std::move(frameworkCaption))
+    : HvComEventSink(PowerPoint::kEApplication),
+      m_owner(owner),
+      m_boxes(boxes),
+      m_caption(std::move(frameworkCaption))
 {
 }
 
@@ -68,7 +71,8 @@ bool HvCefPptComEventListener::FileReadable(IDispatch* presentation)
 {
     std::string path;
     try {
-        path = ToUtf8(DispatchDriver(ComPtr<IDispatch>(presentation)).GetProperty(PowerPoint::Presentation::FullName).toString());
+        path = ToUtf8(
+            DispatchDriver(ComPtr<IDispatch>(presentation)).GetProperty(PowerPoint::Presentation::FullName).toString());
     } catch (const AutomationError&) {
         return false;
     }

@@ -38,8 +38,7 @@ ComPtr<IDispatch> HvScriptObjects::Object(std::int64_t handle) const
     return it == m_objects.end() ? nullptr : it->second;
 }
 
-HRESULT HvScriptObjects::Member(std::int64_t handle, const std::string& name, ComPtr<IDispatch>& object,
-                                DISPID& dispId)
+HRESULT HvScriptObjects::Member(std::int64_t handle, const std::string& name, ComPtr<IDispatch>& object, DISPID& dispId)
 {
     object = Object(handle);
     if (!object)
@@ -50,15 +49,9 @@ HRESULT HvScriptObjects::Member(std::int64_t handle, const std::string& name, Co
 bool HvScriptObjects::ToVariant(const QJsonValue& value, Variant& out) const
 {
     switch (value.type()) {
-    case QJsonValue::Null:
-        out = Variant::Null();
-        return true;
-    case QJsonValue::Bool:
-        out = Variant::Bool(value.toBool());
-        return true;
-    case QJsonValue::String:
-        out = Variant::Bstr(value.toString().toStdU16String());
-        return true;
+    case QJsonValue::Null: out = Variant::Null(); return true;
+    case QJsonValue::Bool: out = Variant::Bool(value.toBool()); return true;
+    case QJsonValue::String: out = Variant::Bstr(value.toString().toStdU16String()); return true;
     case QJsonValue::Double: {
         // The automation layer carries no floating-point kind: integers only.
         const double number = value.toDouble();
@@ -79,8 +72,7 @@ bool HvScriptObjects::ToVariant(const QJsonValue& value, Variant& out) const
         out = Variant::Dispatch(held);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -100,19 +92,13 @@ QJsonObject HvScriptObjects::Answer(HRESULT hr, const Variant& result)
     if (FAILED(hr))
         return QJsonObject{{QLatin1String("e"), QString::fromStdString(HresultText(hr))}};
     switch (result.type()) {
-    case VarType::Null:
-        return QJsonObject{{QLatin1String("r"), QJsonValue(QJsonValue::Null)}};
+    case VarType::Null: return QJsonObject{{QLatin1String("r"), QJsonValue(QJsonValue::Null)}};
     case VarType::I2:
-    case VarType::I4:
-        return QJsonObject{{QLatin1String("r"), result.toInt()}};
-    case VarType::Bool:
-        return QJsonObject{{QLatin1String("r"), result.toBool()}};
-    case VarType::Bstr:
-        return QJsonObject{{QLatin1String("r"), QString::fromStdU16String(result.toString())}};
-    case VarType::Dispatch:
-        return QJsonObject{{QLatin1String("r"), Hand(result.toDispatch())}};
-    default:
-        return QJsonObject{};
+    case VarType::I4: return QJsonObject{{QLatin1String("r"), result.toInt()}};
+    case VarType::Bool: return QJsonObject{{QLatin1String("r"), result.toBool()}};
+    case VarType::Bstr: return QJsonObject{{QLatin1String("r"), QString::fromStdU16String(result.toString())}};
+    case VarType::Dispatch: return QJsonObject{{QLatin1String("r"), Hand(result.toDispatch())}};
+    default: return QJsonObject{};
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Automation objects handed to a page script. The page gets a handle, and its proxy forwards
 // property reads, property writes and method calls by member name: the name is looked up with
-// GetIDsOfNames, then the member is invoked through a dispatch driver. Values cross as JSON: strings, integers, booleans and
-// null as themselves, objects as {"o": handle}; a missing result reads as undefined.
+// GetIDsOfNames, then the member is invoked through a dispatch driver. Values cross as JSON: strings, integers,
+// booleans and null as themselves, objects as {"o": handle}; a missing result reads as undefined.
 //
 // GUI thread. Owned by the window whose page holds the handles; it keeps one reference on each
 // object handed out, so the objects live at least as long as it.

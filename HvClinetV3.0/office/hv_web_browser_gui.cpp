@@ -33,7 +33,8 @@ void AssertGuiThread()
 class HvWebBrowerGuiPage final : public QWebEnginePage {
 public:
     HvWebBrowerGuiPage(QWebEngineProfile& profile, HvWebBrowerGui& window)
-        : QWebEnginePage(&profile, &window), m_window(window)
+        : QWebEnginePage(&profile, &window),
+          m_window(window)
     {
     }
 
@@ -72,8 +73,7 @@ HvWebBrowerGui::HvWebBrowerGui(const HvDocumentWindowServices& services, const Q
       m_control(MakeCom<HvOfficeDsoFramerControl>()),
       m_events(MakeCom<HvDocumentWindowEvents>(static_cast<IHvPageFunctionCaller&>(*this))),
       m_eventConnection(*m_control, *m_events),
-      m_platform(this, services.boxes, services.clock, services.cookies, services.desktopWindows,
-                 services.cardService),
+      m_platform(this, services.boxes, services.clock, services.cookies, services.desktopWindows, services.cardService),
       m_methods(HvDocumentWindowContext{*this, m_platform, services.boxes, services.cookies, services.progIds,
                                         services.cacheFolder, QCoreApplication::applicationName().toStdString()},
                 m_control),
@@ -137,11 +137,10 @@ void HvWebBrowerGui::OnLoadFinished()
     }
     // document.title, not the page's title, which would fall back to the URL.
     QPointer<HvWebBrowerGui> self(this);
-    Page()->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::MainWorld,
-                          [self](const QVariant& title) {
-                              if (self)
-                                  self->setWindowTitle(title.toString());
-                          });
+    Page()->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::MainWorld, [self](const QVariant& title) {
+        if (self)
+            self->setWindowTitle(title.toString());
+    });
 }
 
 std::optional<QString> HvWebBrowerGui::HandlePrompt(const QUrl& securityOrigin, const QString& message,

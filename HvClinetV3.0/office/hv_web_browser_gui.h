@@ -40,8 +40,8 @@ struct HvDocumentWindowServices {
     IMessageBox& boxes;
     IClock& clock;
     const HvCookieSynchronizer& cookies;
-    const ProgIdRegistry& progIds;     // what createWordApplication creates
-    IDesktopWindows& desktopWindows;   // where showWordApplication finds Word's window
+    const ProgIdRegistry& progIds;   // what createWordApplication creates
+    IDesktopWindows& desktopWindows; // where showWordApplication finds Word's window
     HvCardServiceEntry cardService;
     HvTrustedOrigins origins;
     std::string cacheFolder;
@@ -94,6 +94,6 @@ private:
     HvDocumentWindowExternal m_external;
     std::string m_lastError;
     int m_endCode = -1;
-    int m_callDepth = 0;        // page calls running now (they may nest through dialogs)
+    int m_callDepth = 0; // page calls running now (they may nest through dialogs)
     bool m_closePending = false;
 };

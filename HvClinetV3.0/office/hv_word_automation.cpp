@@ -29,13 +29,18 @@ std::vector<Variant> OpenValues(std::u16string path, std::int32_t readOnly)
             Variant::Bool(false),           // ConfirmConversions
             Variant::I4(readOnly),          // ReadOnly
             Variant::I4(0),                 // AddToRecentFiles
-            m, m,                           // PasswordDocument, PasswordTemplate
-            Variant::I2(0),                 // Revert
-            m, m,                           // WritePasswordDocument, WritePasswordTemplate
-            Variant::I4(0),                 // Format
-            m,                              // Encoding
-            Variant::I2(1),                 // Visible
-            m, m, m, m};                    // OpenAndRepair, DocumentDirection, NoEncodingDialog, XMLTransform
+            m,
+            m,              // PasswordDocument, PasswordTemplate
+            Variant::I2(0), // Revert
+            m,
+            m,              // WritePasswordDocument, WritePasswordTemplate
+            Variant::I4(0), // Format
+            m,              // Encoding
+            Variant::I2(1), // Visible
+            m,
+            m,
+            m,
+            m}; // OpenAndRepair, DocumentDirection, NoEncodingDialog, XMLTransform
 }
 
 std::vector<Variant> SaveAsValues(std::u16string path)
@@ -53,21 +58,31 @@ std::vector<Variant> PrintOutValues()
     return values;
 }
 
-std::vector<Variant> SaveChangesValues(std::int16_t saveChanges, std::int16_t originalFormat, std::int16_t routeDocument)
+std::vector<Variant> SaveChangesValues(std::int16_t saveChanges, std::int16_t originalFormat,
+                                       std::int16_t routeDocument)
 {
     return {Variant::I2(saveChanges), Variant::I2(originalFormat), Variant::I2(routeDocument)};
 }
 
-std::vector<Variant> ShowValues() { return {Variant::I2(0)}; }
+std::vector<Variant> ShowValues()
+{
+    return {Variant::I2(0)};
+}
 
 std::vector<Variant> GoToLastLineValues()
 {
     return {Variant::I2(3), Variant::I2(-1), Variant::Missing(), Variant::Missing()};
 }
 
-std::vector<Variant> MoveDownParagraphValues() { return {Variant::I2(4), Variant::Missing(), Variant::Missing()}; }
+std::vector<Variant> MoveDownParagraphValues()
+{
+    return {Variant::I2(4), Variant::Missing(), Variant::Missing()};
+}
 
-std::vector<Variant> InsertFileValues() { return Missing(4); }
+std::vector<Variant> InsertFileValues()
+{
+    return Missing(4);
+}
 
 std::vector<Variant> AddPictureValues(ComPtr<IDispatch> range)
 {

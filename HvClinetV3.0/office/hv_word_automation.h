@@ -35,26 +35,37 @@ inline constexpr Guid kApplicationEvents2 = Guid::Parse("{000209FE-0000-0000-C00
 inline constexpr char kMainWindowClass[] = "OpusApp";
 inline constexpr std::int32_t kSaveAsDialog = 84;
 
-enum class Class { Application, Documents, Document, Dialogs, Dialog, Selection, Range, Bookmarks, Bookmark, InlineShapes };
+enum class Class {
+    Application,
+    Documents,
+    Document,
+    Dialogs,
+    Dialog,
+    Selection,
+    Range,
+    Bookmarks,
+    Bookmark,
+    InlineShapes
+};
 
 namespace Application {
-inline constexpr DISPID Visible = 23;        // put Boolean
-inline constexpr DISPID Documents = 6;       // get
-inline constexpr DISPID ActiveDocument = 3;  // get, empty when none
-inline constexpr DISPID Dialogs = 19;        // get
-inline constexpr DISPID Selection = 5;       // get
-inline constexpr DISPID Quit = 1105;         // method, QuitArgs
+inline constexpr DISPID Visible = 23;       // put Boolean
+inline constexpr DISPID Documents = 6;      // get
+inline constexpr DISPID ActiveDocument = 3; // get, empty when none
+inline constexpr DISPID Dialogs = 19;       // get
+inline constexpr DISPID Selection = 5;      // get
+inline constexpr DISPID Quit = 1105;        // method, QuitArgs
 } // namespace Application
 namespace Documents {
 inline constexpr DISPID Open = 19; // method, OpenArgs, returns the document
 }
 namespace Document {
-inline constexpr DISPID Name = 0;        // get
-inline constexpr DISPID Path = 3;        // get
-inline constexpr DISPID SaveAs = 376;    // method, SaveAsArgs
-inline constexpr DISPID PrintOut = 446;  // method, PrintOutArgs
-inline constexpr DISPID Close = 1105;    // method, CloseArgs
-inline constexpr DISPID Bookmarks = 4;   // get
+inline constexpr DISPID Name = 0;       // get
+inline constexpr DISPID Path = 3;       // get
+inline constexpr DISPID SaveAs = 376;   // method, SaveAsArgs
+inline constexpr DISPID PrintOut = 446; // method, PrintOutArgs
+inline constexpr DISPID Close = 1105;   // method, CloseArgs
+inline constexpr DISPID Bookmarks = 4;  // get
 } // namespace Document
 namespace Dialogs {
 inline constexpr DISPID Item = 0; // method, I4 kSaveAsDialog
@@ -69,9 +80,9 @@ inline constexpr DISPID TypeText = 507; // method, BSTR
 inline constexpr DISPID Range = 400;    // get
 } // namespace Selection
 namespace Range {
-inline constexpr DISPID Text = 0;          // put BSTR
+inline constexpr DISPID Text = 0;           // put BSTR
 inline constexpr DISPID InlineShapes = 319; // get
-inline constexpr DISPID InsertFile = 123;  // method, BSTR then InsertFileArgs
+inline constexpr DISPID InsertFile = 123;   // method, BSTR then InsertFileArgs
 } // namespace Range
 namespace Bookmarks {
 inline constexpr DISPID Item = 0;   // method, a variant pointer holding the name
@@ -96,7 +107,8 @@ std::vector<Variant> SaveAsValues(std::u16string path);
 // Document.PrintOut: Background I2 0, Copies I4 1, the rest of 18 missing.
 std::vector<Variant> PrintOutValues();
 // Document.Close and Application.Quit: SaveChanges, OriginalFormat, RouteDocument as I2.
-std::vector<Variant> SaveChangesValues(std::int16_t saveChanges, std::int16_t originalFormat, std::int16_t routeDocument);
+std::vector<Variant> SaveChangesValues(std::int16_t saveChanges, std::int16_t originalFormat,
+                                       std::int16_t routeDocument);
 // Dialog.Show: one I2 0.
 std::vector<Variant> ShowValues();
 // Selection.GoTo: What line (3), Which last (-1), Count and Name missing.

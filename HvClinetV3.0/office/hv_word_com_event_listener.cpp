@@ -4,7 +4,9 @@
 #include "platform/debug_output.h"
 
 HvCefWordComEventListener::HvCefWordComEventListener(HvCefWordAppEventListener& owner, IDebugOutput& debug)
-    : HvComEventSink(Word::kApplicationEvents2), m_owner(owner), m_debug(debug)
+    : HvComEventSink(Word::kApplicationEvents2),
+      m_owner(owner),
+      m_debug(debug)
 {
 }
 

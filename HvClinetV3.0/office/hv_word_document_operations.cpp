@@ -72,9 +72,10 @@ bool HvCefClientWordApp::PrintRemoteWord(const std::string& url, bool confirm, b
             return false;
         }
         // The question belongs to Word's window when it is shown in front, else to the client.
-        const MsgOwner owner = show && FindAndRaiseWordWindow(FileNameOf(path)) ? MsgOwner::TopMost : MsgOwner::MainWindow;
-        if (confirm && m_env.boxes.Show(MessageBoxRequest{"是否立即打印？", "打印提示", MsgButtons::YesNo, MsgIcon::None,
-                                                          owner}) != MsgResult::Yes)
+        const MsgOwner owner =
+            show && FindAndRaiseWordWindow(FileNameOf(path)) ? MsgOwner::TopMost : MsgOwner::MainWindow;
+        if (confirm && m_env.boxes.Show(MessageBoxRequest{"是否立即打印？", "打印提示", MsgButtons::YesNo,
+                                                          MsgIcon::None, owner}) != MsgResult::Yes)
             return true;
         if (closeAfter)
             m_application.SetProperty(Word::Application::Visible, Variant::Bool(false));

@@ -30,8 +30,9 @@ HvEmsPrinter::HvEmsPrinter(IPrintSystem& system, IHvPrintDevice& device, IMessag
 
 int HvEmsPrinter::DoModal()
 {
-    const HvLayoutJobOutcome outcome = RunLayoutJob(
-        m_request, m_system, m_device, m_boxes, [this](const std::string& text) { m_status->setText(QString::fromStdString(text)); });
+    const HvLayoutJobOutcome outcome =
+        RunLayoutJob(m_request, m_system, m_device, m_boxes,
+                     [this](const std::string& text) { m_status->setText(QString::fromStdString(text)); });
     if (outcome.result)
         return *outcome.result;
     m_wait.Start(outcome.printer, [this](int result) { done(result); });

@@ -69,8 +69,8 @@ HvLayoutJobOutcome RunLayoutJob(const HvLayoutJobRequest& request, IPrintSystem&
     if (!document)
         return Fail(boxes, "抱歉，打印失败！", "打印出错");
     HvPrintCanvas canvas(document->Surface());
-    const bool drawn = DrawLayoutPages(*layout, request.offsetX, request.offsetY,
-                                       [&document] { return document->StartPage(); }, canvas);
+    const bool drawn = DrawLayoutPages(
+        *layout, request.offsetX, request.offsetY, [&document] { return document->StartPage(); }, canvas);
     // A document not ended is thrown away, never queued half drawn.
     if (!drawn || !document->End())
         return Fail(boxes, "抱歉，打印失败！", "打印出错");

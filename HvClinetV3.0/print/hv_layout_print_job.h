@@ -19,7 +19,7 @@ class IPrintSystem;
 inline constexpr const char* kDefaultPrintTitle = ",请稍后";
 
 struct HvLayoutJobRequest {
-    std::string layout; // the layout JSON, UTF-8
+    std::string layout;       // the layout JSON, UTF-8
     std::int64_t offsetX = 0; // mm, added to every item's "x"
     std::int64_t offsetY = 0;
     std::string title = kDefaultPrintTitle; // the job's name and part of the status text

@@ -4,7 +4,9 @@
 #include "print/hv_ems_printer.h"
 
 HvLayoutPrintService::HvLayoutPrintService(IPrintSystem& system, IMessageBox& boxes)
-    : m_system(system), m_boxes(boxes), m_device(system)
+    : m_system(system),
+      m_boxes(boxes),
+      m_device(system)
 {
 }
 

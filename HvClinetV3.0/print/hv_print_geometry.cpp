@@ -41,7 +41,8 @@ int FontKey(double dpiY, int sizeMm)
 }
 
 HvPrintGeometry::HvPrintGeometry(const HvDeviceMetrics& metrics)
-    : m_metrics(metrics), m_marginMm(ComputeUnprintableMargins(metrics))
+    : m_metrics(metrics),
+      m_marginMm(ComputeUnprintableMargins(metrics))
 {
 }
 
@@ -65,8 +66,8 @@ int HvPrintGeometry::Top(std::int64_t yMm) const
     return ToDevice(yMm, m_metrics.dpiY) - m_metrics.physicalOffsetY;
 }
 
-HvDeviceRect HvPrintGeometry::TextBox(std::int64_t xMm, std::int64_t yMm, std::int64_t widthMm,
-                                      std::int64_t heightMm, int aveCharWidth) const
+HvDeviceRect HvPrintGeometry::TextBox(std::int64_t xMm, std::int64_t yMm, std::int64_t widthMm, std::int64_t heightMm,
+                                      int aveCharWidth) const
 {
     HvDeviceRect box;
     box.left = TextLeft(xMm, aveCharWidth);

@@ -38,8 +38,12 @@ QPrinter::DuplexMode DuplexOf(const PrintJobOptions& options)
 class QtPrintDocument final : public IHvPrintDocument {
 public:
     QtPrintDocument(IPrintSystem& system, std::string printer, std::string title, PrintJobOptions options)
-        : m_system(system), m_printer(std::move(printer)), m_title(std::move(title)), m_options(options),
-          m_file(QDir::temp().filePath(QStringLiteral("hv-print-XXXXXX.pdf"))), m_device(QPrinter::HighResolution),
+        : m_system(system),
+          m_printer(std::move(printer)),
+          m_title(std::move(title)),
+          m_options(options),
+          m_file(QDir::temp().filePath(QStringLiteral("hv-print-XXXXXX.pdf"))),
+          m_device(QPrinter::HighResolution),
           m_surface(m_painter, m_device)
     {
     }

@@ -16,7 +16,9 @@ HvSpoolerStep DecideSpoolerStep(const PrinterState& state)
 }
 
 HvSpoolerWait::HvSpoolerWait(IPrintSystem& system, ITimer& timer, IMessageBox& boxes)
-    : m_system(system), m_timer(timer), m_boxes(boxes)
+    : m_system(system),
+      m_timer(timer),
+      m_boxes(boxes)
 {
 }
 

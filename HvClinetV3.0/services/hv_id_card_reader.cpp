@@ -84,7 +84,9 @@ std::optional<std::string> FileBase64(const fs::path& file)
 } // namespace
 
 HvIdCardReader::HvIdCardReader(ISharedLibraryLoader& loader, std::string libraryPath, fs::path pictureRoot)
-    : m_loader(loader), m_libraryPath(std::move(libraryPath)), m_pictureRoot(std::move(pictureRoot))
+    : m_loader(loader),
+      m_libraryPath(std::move(libraryPath)),
+      m_pictureRoot(std::move(pictureRoot))
 {
 }
 
@@ -146,8 +148,7 @@ HvIdCardRead HvIdCardReader::Read(int port, bool withPictures)
     return read;
 }
 
-int HvIdCardReader::ReadWithPictures(const HvSdtApi& api, char* const (&b)[kCardTextFields.size()],
-                                     HvIdCardRead& read)
+int HvIdCardReader::ReadWithPictures(const HvSdtApi& api, char* const (&b)[kCardTextFields.size()], HvIdCardRead& read)
 {
     // A new folder for every read: no picture of an earlier read or another holder can be in it.
     const PrivateFolder folder(m_pictureRoot);

@@ -31,7 +31,7 @@ enum class HvIdCardOutcome {
 
 struct HvIdCardRead {
     HvIdCardOutcome outcome = HvIdCardOutcome::NoReader;
-    std::optional<std::string> samId;               // UTF-8, once the identifier was read
+    std::optional<std::string> samId;                      // UTF-8, once the identifier was read
     std::array<std::string, kCardTextFields.size()> texts; // UTF-8, in kCardTextFields order, once read
     // Base64 of the picture files the library wrote (reads with pictures only).
     std::optional<std::string> photo;

@@ -6,7 +6,9 @@
 #include "services/hv_id_card_reader.h"
 
 HvIdCardService::HvIdCardService(HvIdCardReader& reader, IMessageBox& boxes, std::function<void()> exitClient)
-    : m_reader(reader), m_boxes(boxes), m_exitClient(std::move(exitClient))
+    : m_reader(reader),
+      m_boxes(boxes),
+      m_exitClient(std::move(exitClient))
 {
 }
 

@@ -6,7 +6,9 @@
 
 HvLargeUploadService::HvLargeUploadService(const HvLocalFileCommands& chosenFiles, IHvOpenFileDialog& dialog,
                                            HvLargeFileUpload& upload)
-    : m_chosenFiles(chosenFiles), m_dialog(dialog), m_upload(upload)
+    : m_chosenFiles(chosenFiles),
+      m_dialog(dialog),
+      m_upload(upload)
 {
 }
 

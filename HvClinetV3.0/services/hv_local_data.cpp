@@ -8,7 +8,9 @@
 
 HvLocalDataServices::HvLocalDataServices(HvLocalStore& store, IHvOpenFileDialog& dialog,
                                          std::shared_ptr<const HvRequestServices> requests)
-    : m_storage(store), m_files(dialog), m_requests(std::move(requests))
+    : m_storage(store),
+      m_files(dialog),
+      m_requests(std::move(requests))
 {
 }
 
@@ -17,14 +19,13 @@ std::optional<std::string> HvLocalDataServices::GetMd5FromString(const std::stri
     return HvMd5::Of(text);
 }
 
-std::optional<std::string> HvLocalDataServices::SetStorageValue(const std::string& mainFrameUrl,
-                                                                const std::string& key, const std::string& value)
+std::optional<std::string> HvLocalDataServices::SetStorageValue(const std::string& mainFrameUrl, const std::string& key,
+                                                                const std::string& value)
 {
     return m_storage.SetStorageValue(mainFrameUrl, key, value);
 }
 
-std::optional<std::string> HvLocalDataServices::GetStorageValue(const std::string& mainFrameUrl,
-                                                                const std::string& key)
+std::optional<std::string> HvLocalDataServices::GetStorageValue(const std::string& mainFrameUrl, const std::string& key)
 {
     return m_storage.GetStorageValue(mainFrameUrl, key);
 }
@@ -41,12 +42,14 @@ void HvLocalDataServices::NativeAjax(const HvNativeAjaxCall& call)
         return;
     std::unique_ptr<HvCefRequestCompletionCallback> completion;
     if (request->callbackArgument) {
-        if (std::unique_ptr<IHvPageCallback> function = call.callbacks.KeepCallback(call.arguments[*request->callbackArgument]))
+        if (std::unique_ptr<IHvPageCallback> function =
+                call.callbacks.KeepCallback(call.arguments[*request->callbackArgument]))
             completion = std::make_unique<HvCefRequestCompletionJavascriptCallback>(std::move(function));
     }
     // Empty when the two cannot be combined: no host is trusted then, and nothing is sent.
     const std::string url = CombineUrl(request->url, call.frameUrl);
-    const std::shared_ptr<HvCefRequestClient> client = HvCefRequestClient::Create(m_requests, m_requestPool, std::move(completion));
+    const std::shared_ptr<HvCefRequestClient> client =
+        HvCefRequestClient::Create(m_requests, m_requestPool, std::move(completion));
     if (request->method == HvAjaxRequest::Method::Get)
         client->Get(url, request->headers);
     else

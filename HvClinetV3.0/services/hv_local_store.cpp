@@ -58,10 +58,10 @@ bool HvLocalStore::EnsureOpen()
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // A damaged or foreign file fails here (SQLITE_NOTADB) and is left as it is.
-    if (sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v2(m_db, "SELECT v FROM kv WHERE k = ?1", -1, &m_get, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v2(m_db, "INSERT INTO kv (k, v) VALUES (?1, ?2) ON CONFLICT (k) DO UPDATE SET v = excluded.v",
-                              -1, &m_set, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_db, "SELECT v FROM kv WHERE k = ?1", -1, &m_get, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_db, "INSERT INTO kv (k, v) VALUES (?1, ?2) ON CONFLICT (k) DO UPDATE SET v = excluded.v",
+                           -1, &m_set, nullptr) != SQLITE_OK) {
         Close();
         return false;
     }
@@ -109,9 +109,9 @@ bool HvLocalStore::Set(std::string_view key, std::string_view value)
     {
         const StatementReset reset{m_set};
         // A value beyond SQLite's length limit is refused here, before anything is written.
-        if (key.size() > kMaxBytes || value.size() > kMaxBytes
-            || sqlite3_bind_blob(m_set, 1, BlobData(key), static_cast<int>(key.size()), SQLITE_STATIC) != SQLITE_OK
-            || sqlite3_bind_blob(m_set, 2, BlobData(value), static_cast<int>(value.size()), SQLITE_STATIC) != SQLITE_OK)
+        if (key.size() > kMaxBytes || value.size() > kMaxBytes ||
+            sqlite3_bind_blob(m_set, 1, BlobData(key), static_cast<int>(key.size()), SQLITE_STATIC) != SQLITE_OK ||
+            sqlite3_bind_blob(m_set, 2, BlobData(value), static_cast<int>(value.size()), SQLITE_STATIC) != SQLITE_OK)
             return false;
         status = sqlite3_step(m_set);
     }

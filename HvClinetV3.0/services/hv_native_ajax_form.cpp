@@ -34,8 +34,7 @@ HvAjaxRequest FormPost(int form, const std::vector<HvJsValue>& a, std::optional<
 std::optional<HvAjaxRequest> MatchNativeAjaxForm(const std::vector<HvJsValue>& a)
 {
     switch (a.size()) {
-    case 1:
-        return GetRequest(1, a[0].StringValue());
+    case 1: return GetRequest(1, a[0].StringValue());
     case 2:
         if (IsGetWord(a[0]) && a[1].IsString())
             return GetRequest(2, a[1].StringValue());
@@ -54,8 +53,7 @@ std::optional<HvAjaxRequest> MatchNativeAjaxForm(const std::vector<HvJsValue>& a
         if (IsPostWord(a[0]) && a[1].IsString() && a[2].IsObject() && a[3].IsFunction())
             return FormPost(7, a, 3);
         return std::nullopt;
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -66,8 +64,9 @@ std::string EncodeQueryValue(std::string_view text)
     out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
-                           || std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') ||
+                           std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
         if (plain) {
             out += c;
         } else if (c == ' ') {

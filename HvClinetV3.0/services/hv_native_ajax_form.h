@@ -27,8 +27,8 @@ struct HvAjaxRequest {
 
     int form = 0;
     Method method = Method::Get;
-    std::string url;     // as the page gave it; the caller resolves it against the calling frame
-    std::string body;    // POST only
+    std::string url;  // as the page gave it; the caller resolves it against the calling frame
+    std::string body; // POST only
     HvNameValueList headers;
     std::optional<size_t> callbackArgument; // index of the page's function, when the form has one
 };

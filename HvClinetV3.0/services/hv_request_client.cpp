@@ -30,40 +30,25 @@ std::string ServerOf(const std::string& url)
 int NetErrorFromCurlCode(int curlCode)
 {
     switch (curlCode) {
-    case CURLE_OK:
-        return 0;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return -302; // ERR_UNKNOWN_URL_SCHEME
-    case CURLE_URL_MALFORMAT:
-        return -300; // ERR_INVALID_URL
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return -105; // ERR_NAME_NOT_RESOLVED
-    case CURLE_COULDNT_CONNECT:
-        return -102; // ERR_CONNECTION_REFUSED
-    case CURLE_OPERATION_TIMEDOUT:
-        return -7; // ERR_TIMED_OUT
-    case CURLE_PARTIAL_FILE:
-        return -354; // ERR_CONTENT_LENGTH_MISMATCH
-    case CURLE_OUT_OF_MEMORY:
-        return -13; // ERR_OUT_OF_MEMORY
-    case CURLE_SSL_CONNECT_ERROR:
-        return -107; // ERR_SSL_PROTOCOL_ERROR
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return -202; // ERR_CERT_AUTHORITY_INVALID
-    case CURLE_GOT_NOTHING:
-        return -324; // ERR_EMPTY_RESPONSE
+    case CURLE_OK: return 0;
+    case CURLE_UNSUPPORTED_PROTOCOL: return -302;     // ERR_UNKNOWN_URL_SCHEME
+    case CURLE_URL_MALFORMAT: return -300;            // ERR_INVALID_URL
+    case CURLE_COULDNT_RESOLVE_HOST: return -105;     // ERR_NAME_NOT_RESOLVED
+    case CURLE_COULDNT_CONNECT: return -102;          // ERR_CONNECTION_REFUSED
+    case CURLE_OPERATION_TIMEDOUT: return -7;         // ERR_TIMED_OUT
+    case CURLE_PARTIAL_FILE: return -354;             // ERR_CONTENT_LENGTH_MISMATCH
+    case CURLE_OUT_OF_MEMORY: return -13;             // ERR_OUT_OF_MEMORY
+    case CURLE_SSL_CONNECT_ERROR: return -107;        // ERR_SSL_PROTOCOL_ERROR
+    case CURLE_PEER_FAILED_VERIFICATION: return -202; // ERR_CERT_AUTHORITY_INVALID
+    case CURLE_GOT_NOTHING: return -324;              // ERR_EMPTY_RESPONSE
     case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-        return -101; // ERR_CONNECTION_RESET
-    case CURLE_TOO_MANY_REDIRECTS:
-        return -310; // ERR_TOO_MANY_REDIRECTS
-    case CURLE_FILESIZE_EXCEEDED:
-        return -8; // ERR_FILE_TOO_BIG: the reply passed what is kept in memory
+    case CURLE_RECV_ERROR: return -101;         // ERR_CONNECTION_RESET
+    case CURLE_TOO_MANY_REDIRECTS: return -310; // ERR_TOO_MANY_REDIRECTS
+    case CURLE_FILESIZE_EXCEEDED: return -8;    // ERR_FILE_TOO_BIG: the reply passed what is kept in memory
     case CURLE_ABORTED_BY_CALLBACK:
-        return -311; // ERR_UNSAFE_REDIRECT: the redirect check aborts a native request (else only the
-                     // client's end does, when no page waits any more)
-    default:
-        return -2; // ERR_FAILED
+        return -311;    // ERR_UNSAFE_REDIRECT: the redirect check aborts a native request (else only the
+                        // client's end does, when no page waits any more)
+    default: return -2; // ERR_FAILED
     }
 }
 
@@ -71,13 +56,14 @@ std::shared_ptr<HvCefRequestClient> HvCefRequestClient::Create(std::shared_ptr<c
                                                                HvRequestPool& pool,
                                                                std::unique_ptr<HvCefRequestCompletionCallback> callback)
 {
-    return std::shared_ptr<HvCefRequestClient>(
-        new HvCefRequestClient(std::move(services), pool, std::move(callback)));
+    return std::shared_ptr<HvCefRequestClient>(new HvCefRequestClient(std::move(services), pool, std::move(callback)));
 }
 
 HvCefRequestClient::HvCefRequestClient(std::shared_ptr<const HvRequestServices> services, HvRequestPool& pool,
                                        std::unique_ptr<HvCefRequestCompletionCallback> callback)
-    : m_services(std::move(services)), m_pool(pool), m_callback(std::move(callback))
+    : m_services(std::move(services)),
+      m_pool(pool),
+      m_callback(std::move(callback))
 {
 }
 

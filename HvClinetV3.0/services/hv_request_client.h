@@ -25,9 +25,9 @@ public:
 
 // What requests need from the rest of the client, shared by all requests and their workers.
 struct HvRequestServices {
-    std::function<bool(std::string_view url)> isTrustedHost; // called on the GUI and worker threads
+    std::function<bool(std::string_view url)> isTrustedHost;       // called on the GUI and worker threads
     std::function<std::string(const std::string& url)> cookieText; // the session cookie text; GUI thread
-    std::string userAgent; // the browser's, sent with every request
+    std::string userAgent;                                         // the browser's, sent with every request
 };
 
 class HvCefRequestClient : public std::enable_shared_from_this<HvCefRequestClient> {

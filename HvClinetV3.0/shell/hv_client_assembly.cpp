@@ -8,13 +8,11 @@ HvClientAssembly::HvClientAssembly(HvCefClientApp& browserApp, QWebEngineProfile
       m_parts(std::move(parts)),
       m_store(m_parts.storeFile),
       m_services(profile, m_store, m_parts, [this] { ExitOrderly(); }),
-      m_bridge(&profile,
-               HvBridgeSetup{m_parts.services ? *m_parts.services : m_services.Services(),
-                             HvBridgePlatform{m_parts.boxes, m_parts.processes, *this, m_parts.program.path,
-                                              m_parts.commandLine},
-                             HvWindowValues{ClientAppCode, ClientVersion, ClientProductName},
-                             *this,
-                             HvTrustedOrigins(m_parts.trustedHosts, m_parts.startUrl)})
+      m_bridge(&profile, HvBridgeSetup{m_parts.services ? *m_parts.services : m_services.Services(),
+                                       HvBridgePlatform{m_parts.boxes, m_parts.processes, *this, m_parts.program.path,
+                                                        m_parts.commandLine},
+                                       HvWindowValues{ClientAppCode, ClientVersion, ClientProductName}, *this,
+                                       HvTrustedOrigins(m_parts.trustedHosts, m_parts.startUrl)})
 {
     m_browserApp.SetBridge(&m_bridge);
     if (!m_parts.client)

@@ -34,7 +34,7 @@ struct HvClientParts {
     IProcessControl& processes;
     IClock& clock; // when an upload's keep-alive is due
     IHvOpenFileDialog& openFileDialog;
-    ISharedLibraryLoader& libraries; // the card reader's and the face capture's libraries
+    ISharedLibraryLoader& libraries;     // the card reader's and the face capture's libraries
     const ProgIdRegistry& officeServers; // what the Office objects create (empty: Office not installed)
     IDesktopWindows& desktopWindows;     // the windows those servers publish
     ProgramLocation program;

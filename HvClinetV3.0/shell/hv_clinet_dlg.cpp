@@ -88,9 +88,10 @@ std::unique_ptr<QMenu> CHvClinetV20Dlg::CreateTrayMenu()
         }
         QAction* action = menu->addAction(QString::fromUtf8(line.text));
         const int command = line.command;
-        connect(action, &QAction::triggered, this,
-                [this, command] { QMetaObject::invokeMethod(this, [this, command] { OnCommand(command); },
-                                                            Qt::QueuedConnection); });
+        connect(action, &QAction::triggered, this, [this, command] {
+            QMetaObject::invokeMethod(
+                this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
+        });
     }
     return menu;
 }

@@ -24,8 +24,8 @@ struct HvCommandLine {
     bool newInstance = false;   // "/NewInstance:" anywhere in the trimmed text, case-sensitive
     std::string newInstanceUrl; // the trimmed text after that switch
 
-    bool runEmbedded = false;   // "Embedding"
-    bool runAutomated = false;  // "Automation"
+    bool runEmbedded = false;  // "Embedding"
+    bool runAutomated = false; // "Automation"
     HvShellCommand shellCommand = HvShellCommand::FileNew;
 };
 

@@ -13,21 +13,18 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& s
       m_cookieFeed(*profile.cookieStore(), m_cookies),
       m_office(HvOfficePlatform{parts.officeServers, parts.desktopWindows, parts.cacheFolder}, parts.boxes, m_cookies,
                parts.clock),
-      m_localData(store, parts.openFileDialog,
-                  std::make_shared<HvRequestServices>(HvRequestServices{
-                      [trustedHosts = parts.trustedHosts](std::string_view url) {
-                          return IsTrustedHost(url, trustedHosts);
-                      },
-                      [this](const std::string& url) { return m_cookies.GetCookieString(url); },
-                      profile.httpUserAgent().toStdString()})),
+      m_localData(
+          store, parts.openFileDialog,
+          std::make_shared<HvRequestServices>(HvRequestServices{
+              [trustedHosts = parts.trustedHosts](std::string_view url) { return IsTrustedHost(url, trustedHosts); },
+              [this](const std::string& url) { return m_cookies.GetCookieString(url); },
+              profile.httpUserAgent().toStdString()})),
       m_largeFileUpload(parts.boxes, parts.clock, m_cookies, parts.tempFolder),
       m_largeUpload(m_localData.LocalFiles(), parts.openFileDialog, m_largeFileUpload),
-      m_liveUpdate(HvLiveUpdateSetup{parts.boxes, parts.processes, m_cookies,
-                                     [trustedHosts = parts.trustedHosts](std::string_view url) {
-                                         return IsTrustedHost(url, trustedHosts);
-                                     },
-                                     exitClient, parts.tempFolder,
-                                     HvLiveUpdateKeys{HvBuildSettings::kUpdatePassphrase, parts.caFile}}),
+      m_liveUpdate(HvLiveUpdateSetup{
+          parts.boxes, parts.processes, m_cookies,
+          [trustedHosts = parts.trustedHosts](std::string_view url) { return IsTrustedHost(url, trustedHosts); },
+          exitClient, parts.tempFolder, HvLiveUpdateKeys{HvBuildSettings::kUpdatePassphrase, parts.caFile}}),
       m_ieWindows(HvDocumentWindowServices{
           profile, parts.boxes, parts.clock, m_cookies, parts.officeServers, parts.desktopWindows,
           [this](const std::string& request) { return m_idCard.HandleNativeServiceRequest(request); },

@@ -6,8 +6,8 @@
 
 bool IsTempDocumentName(const std::string& fileName)
 {
-    static constexpr std::array<std::string_view, 8> extensions{"tmp", "doc", "docx", "pdf",
-                                                                 "ppt", "pptx", "xls", "xlsx"};
+    static constexpr std::array<std::string_view, 8> extensions{"tmp", "doc",  "docx", "pdf",
+                                                                "ppt", "pptx", "xls",  "xlsx"};
     const size_t dot = fileName.rfind('.');
     if (dot == std::string::npos)
         return false;

@@ -113,7 +113,8 @@ void CDowloadFileDlg::OnStart()
 void CDowloadFileDlg::OnProgress(std::int64_t now, std::int64_t total)
 {
     if (now > 0 || total > 0) {
-        StatusLine().setText(Text(DownloadStageText(m_receiving ? HvDownloadStage::Receiving : HvDownloadStage::Started, Url())));
+        StatusLine().setText(
+            Text(DownloadStageText(m_receiving ? HvDownloadStage::Receiving : HvDownloadStage::Started, Url())));
         m_receiving = true;
     }
     ProgressLine().setText(Text(ProgressText(now, total)));
@@ -129,7 +130,8 @@ int CDowloadFileDlg::OnArrival()
 
 CDowloadFileDlgV2::CDowloadFileDlgV2(IMessageBox& boxes, const HvCookieSynchronizer& cookies, IClock& clock,
                                      QWidget* parent)
-    : HvDownloadDialog(boxes, cookies, parent), m_clock(clock)
+    : HvDownloadDialog(boxes, cookies, parent),
+      m_clock(clock)
 {
 }
 

@@ -188,8 +188,7 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
     return length;
 }
 
-int OnProgress(void* user, curl_off_t receiveTotal, curl_off_t received, curl_off_t sendTotal,
-               curl_off_t sent) noexcept
+int OnProgress(void* user, curl_off_t receiveTotal, curl_off_t received, curl_off_t sendTotal, curl_off_t sent) noexcept
 {
     auto* transfer = static_cast<Transfer*>(user);
     try {
@@ -343,8 +342,7 @@ bool CookieMayFollowRedirect(std::string_view from, std::string_view to)
     return !(strcasecmp(a.scheme.c_str(), "https") == 0 && strcasecmp(b.scheme.c_str(), "https") != 0);
 }
 
-int HvCurlClient::Get(const std::string& url, std::string& reply, std::string_view cookie,
-                      std::function<bool()> abort)
+int HvCurlClient::Get(const std::string& url, std::string& reply, std::string_view cookie, std::function<bool()> abort)
 {
     HvCurlRequest request{"GET", url, {}, {}, CookieToSend(cookie)};
     request.abort = std::move(abort);
@@ -429,9 +427,9 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
             Append(headersWithoutCredentials, "Content-Type:");
         }
     }
-    const CURLcode result = PerformFollowing(handle.get(), request.url, request.cookie, headers.get(),
-                                             headersWithoutCredentials.get(), post, request.mayFollowRedirect,
-                                             deadline);
+    const CURLcode result =
+        PerformFollowing(handle.get(), request.url, request.cookie, headers.get(), headersWithoutCredentials.get(),
+                         post, request.mayFollowRedirect, deadline);
     if (request.status)
         *request.status = transfer.Status();
     return transfer.Outcome(result);

@@ -40,10 +40,12 @@ inline constexpr std::chrono::seconds kUploadReplyTimeLimit{300};
 // How long a silent, slow or endless server may hold a transfer; one that passes a limit ends with
 // 28 (CURLE_OPERATION_TIMEDOUT). "Slow" is fewer than 30 bytes a second, sent and received together.
 struct HvCurlLimits {
-    std::chrono::seconds lowSpeedTime = kLowSpeedTime;             // downloads, Get and Send: slow this long
-    std::chrono::seconds requestTime = kRequestTimeLimit;          // Get and Send: from start to the reply's end
-    std::chrono::seconds uploadLowSpeedTime = kUploadLowSpeedTime; // uploads: slow this long, the wait for the reply included
-    std::chrono::seconds uploadReplyTime = kUploadReplyTimeLimit;  // uploads: from the file's last byte to the reply's end
+    std::chrono::seconds lowSpeedTime = kLowSpeedTime;    // downloads, Get and Send: slow this long
+    std::chrono::seconds requestTime = kRequestTimeLimit; // Get and Send: from start to the reply's end
+    std::chrono::seconds uploadLowSpeedTime =
+        kUploadLowSpeedTime; // uploads: slow this long, the wait for the reply included
+    std::chrono::seconds uploadReplyTime =
+        kUploadReplyTimeLimit; // uploads: from the file's last byte to the reply's end
 };
 
 // How a download opens its file: appending to whatever is there, or as a new file only.
@@ -72,7 +74,8 @@ public:
     // `limits` bound how long a transfer may stall or take; `caFile`: the certificates (PEM) that TLS
     // peers are checked against in place of the system's.
     explicit HvCurlClient(HvCurlLimits limits = {}, std::string caFile = {})
-        : m_limits(limits), m_caFile(std::move(caFile))
+        : m_limits(limits),
+          m_caFile(std::move(caFile))
     {
     }
     explicit HvCurlClient(std::string caFile) : HvCurlClient(HvCurlLimits{}, std::move(caFile)) {}
@@ -81,8 +84,7 @@ public:
 
     // GET into `reply` (appended). An HTTP error status is no failure: the result is 0 and the
     // server's page is in `reply`. `abort` as in HvCurlRequest.
-    int Get(const std::string& url, std::string& reply, std::string_view cookie = {},
-            std::function<bool()> abort = {});
+    int Get(const std::string& url, std::string& reply, std::string_view cookie = {}, std::function<bool()> abort = {});
 
     // GET appended to the file at `path` (created when missing, also for an empty reply); with
     // HvDownloadFile::New only a new file is made there, never through a symbolic link. A status

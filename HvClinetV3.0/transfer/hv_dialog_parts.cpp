@@ -14,7 +14,8 @@
 QRect DialogUnitRect(const QWidget& dialog, int x, int y, int width, int height)
 {
     const QFontMetrics metrics(dialog.font());
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int unitX = (letters / 26 + 1) / 2;
     const int unitY = metrics.height();
     return QRect(x * unitX / 4, y * unitY / 8, width * unitX / 4, height * unitY / 8);

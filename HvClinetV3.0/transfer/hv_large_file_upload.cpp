@@ -61,7 +61,10 @@ bool IsMp4Path(std::string_view path)
 
 HvLargeFileUpload::HvLargeFileUpload(IMessageBox& boxes, IClock& clock, const HvCookieSynchronizer& cookies,
                                      std::filesystem::path tempFolder)
-    : m_boxes(boxes), m_clock(clock), m_cookies(cookies), m_tempFolder(std::move(tempFolder))
+    : m_boxes(boxes),
+      m_clock(clock),
+      m_cookies(cookies),
+      m_tempFolder(std::move(tempFolder))
 {
 }
 

@@ -5,8 +5,8 @@
 // whichever way the upload ends.
 //
 // GUI thread (the bridge call's); a call waits in an event loop while an MP4 is rewritten on a
-// thread of its own, then in the dialog's event loop until the upload has ended. Owned by whoever builds the bridge's services; the boxes, the clock and the cookie mirror
-// are borrowed and must outlive it.
+// thread of its own, then in the dialog's event loop until the upload has ended. Owned by whoever builds the bridge's
+// services; the boxes, the clock and the cookie mirror are borrowed and must outlive it.
 
 #include <filesystem>
 #include <string>
@@ -32,8 +32,7 @@ public:
     // keep-alive that fails or stalls is left to its time limit without holding the upload up.
     // Returns the reply after a successful upload; empty when the MP4 rewrite refused the file
     // ("错误的MP4文件！", nothing is sent) or the upload failed (the dialog has told the user).
-    std::string UploadLargeFile(const std::string& path, const std::string& uploadUrl,
-                                const std::string& keepAliveUrl);
+    std::string UploadLargeFile(const std::string& path, const std::string& uploadUrl, const std::string& keepAliveUrl);
 
 private:
     IMessageBox& m_boxes;

@@ -9,8 +9,8 @@ constexpr int kMaxNesting = 10;
 
 bool IsIndexContainer(uint32_t type)
 {
-    return type == Mp4Type("moov") || type == Mp4Type("trak") || type == Mp4Type("mdia") ||
-           type == Mp4Type("minf") || type == Mp4Type("stbl");
+    return type == Mp4Type("moov") || type == Mp4Type("trak") || type == Mp4Type("mdia") || type == Mp4Type("minf") ||
+           type == Mp4Type("stbl");
 }
 
 unsigned long long Ull(uint64_t value)

@@ -23,9 +23,8 @@ unsigned long long Ull(uint64_t value)
 
 bool IsTopLevelType(uint32_t type)
 {
-    constexpr uint32_t kTypes[] = {Mp4Type("ftyp"), Mp4Type("moov"), Mp4Type("mdat"), Mp4Type("free"),
-                                   Mp4Type("junk"), Mp4Type("pnot"), Mp4Type("skip"), Mp4Type("wide"),
-                                   Mp4Type("PICT"), Mp4Type("uuid")};
+    constexpr uint32_t kTypes[] = {Mp4Type("ftyp"), Mp4Type("moov"), Mp4Type("mdat"), Mp4Type("free"), Mp4Type("junk"),
+                                   Mp4Type("pnot"), Mp4Type("skip"), Mp4Type("wide"), Mp4Type("PICT"), Mp4Type("uuid")};
     return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
 }
 

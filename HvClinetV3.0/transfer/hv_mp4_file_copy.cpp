@@ -76,7 +76,10 @@ bool Mp4WriteAll(int fd, const void* buffer, size_t length)
 }
 
 Mp4RangeCopier::Mp4RangeCopier(int in, int out, std::string inPath, std::string outPath)
-    : m_in(in), m_out(out), m_inPath(std::move(inPath)), m_outPath(std::move(outPath))
+    : m_in(in),
+      m_out(out),
+      m_inPath(std::move(inPath)),
+      m_outPath(std::move(outPath))
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -92,8 +95,8 @@ bool Mp4RangeCopier::Copy(uint64_t offset, uint64_t length)
 {
     while (length > 0 && m_pipeSize > 0) {
         off64_t from = static_cast<off64_t>(offset);
-        const ssize_t got = ::splice(m_in, &from, m_pipeWrite.get(), nullptr, std::min<uint64_t>(length, m_pipeSize),
-                                     SPLICE_F_MOVE);
+        const ssize_t got =
+            ::splice(m_in, &from, m_pipeWrite.get(), nullptr, std::min<uint64_t>(length, m_pipeSize), SPLICE_F_MOVE);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && CannotSplice(errno)) {

@@ -3,7 +3,8 @@
 #include <QMetaObject>
 
 HvTransferWorker::HvTransferWorker(QObject& receiver, ProgressSink onProgress)
-    : m_receiver(receiver), m_onProgress(std::move(onProgress))
+    : m_receiver(receiver),
+      m_onProgress(std::move(onProgress))
 {
 }
 

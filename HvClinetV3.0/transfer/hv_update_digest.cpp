@@ -46,9 +46,8 @@ std::optional<HvMd5Bytes> ComputeFileMd5(int fd)
     return md5;
 }
 
-std::optional<std::vector<std::uint8_t>> EncryptDigestRc2(std::span<const std::uint8_t> data,
-                                                          std::string_view passphrase,
-                                                          const HvRc2KeyParameters& parameters)
+std::optional<std::vector<std::uint8_t>>
+EncryptDigestRc2(std::span<const std::uint8_t> data, std::string_view passphrase, const HvRc2KeyParameters& parameters)
 {
     HvMd5Bytes hash{};
     unsigned int hashLength = 0;

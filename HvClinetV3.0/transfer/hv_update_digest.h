@@ -34,8 +34,9 @@ std::optional<HvMd5Bytes> ComputeFileMd5(int fd);
 // `data` encrypted with RC2-CBC under the key that `parameters` derive from MD5(`passphrase`), zero
 // initialisation vector, PKCS#5 padding (always 1 to 8 bytes added); nullopt when the pass
 // phrase's MD5 cannot be made.
-std::optional<std::vector<std::uint8_t>> EncryptDigestRc2(std::span<const std::uint8_t> data, std::string_view passphrase,
-                                           const HvRc2KeyParameters& parameters = kUpdateDigestKey);
+std::optional<std::vector<std::uint8_t>> EncryptDigestRc2(std::span<const std::uint8_t> data,
+                                                          std::string_view passphrase,
+                                                          const HvRc2KeyParameters& parameters = kUpdateDigestKey);
 
 // Two characters a byte, high half first, digits and capital letters A to F.
 std::string HexUpper(std::span<const std::uint8_t> bytes);

@@ -22,11 +22,13 @@ CLiveUpdateDlg::Arrival::~Arrival()
 
 CLiveUpdateDlg::CLiveUpdateDlg(IMessageBox& boxes, const HvCookieSynchronizer& cookies, IProcessControl& processes,
                                HvLiveUpdateKeys keys, QWidget* parent)
-    : CDowloadFileDlg(boxes, cookies, parent), m_processes(processes), m_arrival(std::make_shared<Arrival>())
+    : CDowloadFileDlg(boxes, cookies, parent),
+      m_processes(processes),
+      m_arrival(std::make_shared<Arrival>())
 {
     SetCaptionText("正在升级......");
     SetFetch([keys = std::move(keys), arrival = m_arrival](const std::string& url, const std::string& path,
-                                                            const std::string& cookie, const HvCurlProgress& progress) {
+                                                           const std::string& cookie, const HvCurlProgress& progress) {
         HvCurlClient client(keys.caFile);
         // The URL is https (the caller saw to it); a cookie is never sent off the host or down to
         // http, and neither may the installer come from there.
@@ -44,7 +46,8 @@ CLiveUpdateDlg::CLiveUpdateDlg(IMessageBox& boxes, const HvCookieSynchronizer& c
 
 MessageBoxRequest CLiveUpdateDlg::DownloadFailedBox()
 {
-    return MessageBoxRequest{"失败原因：下载文件失败！", kFailureCaption, MsgButtons::Ok, MsgIcon::None, MsgOwner::None};
+    return MessageBoxRequest{"失败原因：下载文件失败！", kFailureCaption, MsgButtons::Ok, MsgIcon::None,
+                             MsgOwner::None};
 }
 
 int CLiveUpdateDlg::OnArrival()

@@ -135,8 +135,8 @@ void CUploadFileDlg::OnProgress(std::int64_t now, std::int64_t total)
 void CUploadFileDlg::ShowBox(std::string text, std::string caption)
 {
     // Owned by this dialog, which stays on top: a box of any other window would open behind it.
-    m_boxes.Show(MessageBoxRequest{std::move(text), std::move(caption), MsgButtons::Ok, MsgIcon::None,
-                                   MsgOwner::Dialog, this});
+    m_boxes.Show(
+        MessageBoxRequest{std::move(text), std::move(caption), MsgButtons::Ok, MsgIcon::None, MsgOwner::Dialog, this});
 }
 
 void CUploadFileDlg::Fail()

@@ -18,7 +18,8 @@ std::string Describe(HRESULT scode)
 AutomationError::AutomationError(HRESULT scode) : std::runtime_error(Describe(scode)), m_scode(scode) {}
 
 DispatchException::DispatchException(HRESULT code, std::u16string description)
-    : AutomationError(code), m_description(std::move(description))
+    : AutomationError(code),
+      m_description(std::move(description))
 {
 }
 

@@ -52,7 +52,10 @@ public:
     // One call; `args` in call order. Throws AutomationError or DispatchException.
     Variant Invoke(DISPID dispId, InvokeKind kind, std::vector<Variant> args = {}) const;
     Variant GetProperty(DISPID dispId) const { return Invoke(dispId, InvokeKind::PropertyGet); }
-    void SetProperty(DISPID dispId, Variant value) const { Invoke(dispId, InvokeKind::PropertyPut, {std::move(value)}); }
+    void SetProperty(DISPID dispId, Variant value) const
+    {
+        Invoke(dispId, InvokeKind::PropertyPut, {std::move(value)});
+    }
     Variant Call(DISPID dispId, std::vector<Variant> args = {}) const
     {
         return Invoke(dispId, InvokeKind::Method, std::move(args));

@@ -4,7 +4,10 @@
 
 namespace {
 
-constexpr std::uint16_t Vt(VarType type) { return static_cast<std::uint16_t>(type); }
+constexpr std::uint16_t Vt(VarType type)
+{
+    return static_cast<std::uint16_t>(type);
+}
 
 } // namespace
 
@@ -16,17 +19,50 @@ Variant& Variant::operator=(Variant&& other) noexcept = default;
 Variant::~Variant() = default;
 Variant::Variant(std::uint16_t vt, Value value) : m_vt(vt), m_value(std::move(value)) {}
 
-Variant Variant::Null() { return Variant(Vt(VarType::Null), std::monostate{}); }
-Variant Variant::I2(std::int16_t value) { return Variant(Vt(VarType::I2), value); }
-Variant Variant::I4(std::int32_t value) { return Variant(Vt(VarType::I4), value); }
-Variant Variant::Bool(bool value) { return Variant(Vt(VarType::Bool), value ? VARIANT_TRUE : VARIANT_FALSE); }
-Variant Variant::Bstr(std::u16string value) { return Variant(Vt(VarType::Bstr), std::move(value)); }
-Variant Variant::Dispatch(ComPtr<IDispatch> value) { return Variant(Vt(VarType::Dispatch), std::move(value)); }
-Variant Variant::Error(HRESULT code) { return Variant(Vt(VarType::Error), Scode{code}); }
-Variant Variant::Missing() { return Error(DISP_E_PARAMNOTFOUND); }
-Variant Variant::ByRef(Variant* target) { return Variant(VT_BYREF | Vt(VarType::Variant), target); }
-Variant Variant::BoolRef(VariantBool* target) { return Variant(VT_BYREF | Vt(VarType::Bool), target); }
-Variant Variant::DispatchRef(IDispatch** target) { return Variant(VT_BYREF | Vt(VarType::Dispatch), target); }
+Variant Variant::Null()
+{
+    return Variant(Vt(VarType::Null), std::monostate{});
+}
+Variant Variant::I2(std::int16_t value)
+{
+    return Variant(Vt(VarType::I2), value);
+}
+Variant Variant::I4(std::int32_t value)
+{
+    return Variant(Vt(VarType::I4), value);
+}
+Variant Variant::Bool(bool value)
+{
+    return Variant(Vt(VarType::Bool), value ? VARIANT_TRUE : VARIANT_FALSE);
+}
+Variant Variant::Bstr(std::u16string value)
+{
+    return Variant(Vt(VarType::Bstr), std::move(value));
+}
+Variant Variant::Dispatch(ComPtr<IDispatch> value)
+{
+    return Variant(Vt(VarType::Dispatch), std::move(value));
+}
+Variant Variant::Error(HRESULT code)
+{
+    return Variant(Vt(VarType::Error), Scode{code});
+}
+Variant Variant::Missing()
+{
+    return Error(DISP_E_PARAMNOTFOUND);
+}
+Variant Variant::ByRef(Variant* target)
+{
+    return Variant(VT_BYREF | Vt(VarType::Variant), target);
+}
+Variant Variant::BoolRef(VariantBool* target)
+{
+    return Variant(VT_BYREF | Vt(VarType::Bool), target);
+}
+Variant Variant::DispatchRef(IDispatch** target)
+{
+    return Variant(VT_BYREF | Vt(VarType::Dispatch), target);
+}
 
 const Variant& Variant::deref() const
 {
@@ -64,7 +100,10 @@ std::int32_t Variant::toInt() const
     }
 }
 
-bool Variant::toBool() const { return toInt() != 0; }
+bool Variant::toBool() const
+{
+    return toInt() != 0;
+}
 
 std::u16string Variant::toString() const
 {

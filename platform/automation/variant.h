@@ -74,7 +74,7 @@ public:
     bool toBool() const;             // a non-zero toInt()
     std::u16string toString() const; // Bstr; empty otherwise
     ComPtr<IDispatch> toDispatch() const;
-    HRESULT toError() const;         // the code of VT_ERROR; S_OK otherwise
+    HRESULT toError() const; // the code of VT_ERROR; S_OK otherwise
 
     // The pointers of the typed by-reference kinds, null for any other kind.
     VariantBool* boolRef() const;

@@ -46,7 +46,13 @@ TEST_F(PrintAgentTest, CommandLineTable)
     };
     const std::vector<Row> rows = {
         {"plain", {"-print", document}, true, document, false, false, false},
-        {"mixed case switches", {"-PRINT", "-Show", "-cOnFiRm", "-AutoClose", document}, true, document, true, true, true},
+        {"mixed case switches",
+         {"-PRINT", "-Show", "-cOnFiRm", "-AutoClose", document},
+         true,
+         document,
+         true,
+         true,
+         true},
         {"path first", {document, "-print"}, true, document, false, false, false},
         {"last path wins", {"-print", document, other}, true, other, false, false, false},
         {"trailing empty argument", {"-print", document, ""}, false, "", false, false, false},
@@ -146,9 +152,8 @@ TEST_F(PrintAgentTest, ProgramExitCodes)
                                    "done\n"
                                    "exec \"$@\"\n";
     const auto run = [&](const std::string& prefix, const std::string& arguments) {
-        const int status = std::system((prefix + "env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' " + arguments +
-                                        " 2>'" + log + "'")
-                                           .c_str());
+        const int status = std::system(
+            (prefix + "env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' " + arguments + " 2>'" + log + "'").c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     EXPECT_EQ(run("", "-show '" + document + "'"), kVkBadArguments);

@@ -78,15 +78,14 @@ TEST_F(BridgeGui, CallsCarryTheirArgumentsAndResultsFromEveryTrustedFrame)
     EXPECT_EQ(CallIn(page, "", "appendTextToEnd('a\"b\\\\c\\n</script>')"), QStringLiteral("undefined"));
     services.answer.reset();
     EXPECT_EQ(CallIn(page, "cross", "callNativeService('{}')"), QStringLiteral("undefined"));
-    EXPECT_EQ(services.calls,
-              (std::vector<std::string>{
-                  "PrintRemoteWord(u,false,true,true)",
-                  "PrintLayout({\"a\":[]},x=3,y=4,title=标题)",
-                  "OpenIeWindow(t,http://localhost:" + std::to_string(server.Port()) + "/doc.html?x=1)",
-                  "SetStorageValue(" + origin + "/bridge/main.html,k," + std::string("值\0v", 5) + ")",
-                  "AppendTextToEnd(a\"b\\c\n</script>)",
-                  "HandleNativeServiceRequestUtf8({})",
-              }));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{
+                                  "PrintRemoteWord(u,false,true,true)",
+                                  "PrintLayout({\"a\":[]},x=3,y=4,title=标题)",
+                                  "OpenIeWindow(t,http://localhost:" + std::to_string(server.Port()) + "/doc.html?x=1)",
+                                  "SetStorageValue(" + origin + "/bridge/main.html,k," + std::string("值\0v", 5) + ")",
+                                  "AppendTextToEnd(a\"b\\c\n</script>)",
+                                  "HandleNativeServiceRequestUtf8({})",
+                              }));
 }
 
 // Each function called with a count its condition refuses, and names that are not functions.
@@ -217,9 +216,10 @@ TEST_F(BridgeGui, ACallbackMessageFromAnotherWindowOrForAnotherIdRunsNothing)
 // site in its own renderer, so every such attempt fails.
 TEST_F(BridgeGui, AnUntrustedFrameCannotCallThroughTheWindowsOfTrustedDocuments)
 {
-    EvalIn(page, "evil", QStringLiteral("const inner = document.createElement('iframe'); inner.id = 'inner'; "
-                                        "inner.name = 'inner'; inner.src = %1; document.body.appendChild(inner); 0")
-                             .arg(JsLiteral(QString::fromStdString(server.Origin() + "/bridge/frame.html?inner"))));
+    EvalIn(page, "evil",
+           QStringLiteral("const inner = document.createElement('iframe'); inner.id = 'inner'; "
+                          "inner.name = 'inner'; inner.src = %1; document.body.appendChild(inner); 0")
+               .arg(JsLiteral(QString::fromStdString(server.Origin() + "/bridge/frame.html?inner"))));
     ASSERT_TRUE(WaitFor("loads.inner === 1"));
     const QString forged = QStringLiteral("top.prompt(%1, %2)")
                                .arg(JsLiteral(QString::fromLatin1(kHvBridgePromptMarker)),

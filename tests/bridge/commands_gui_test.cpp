@@ -63,8 +63,9 @@ TEST_F(BridgeGui, F11AndEscToggleFullScreenAndNeverReachThePage)
 TEST_F(BridgeGui, APagesOwnFullScreenRequestsToggleToo)
 {
     // A click is a user gesture, which the request needs.
-    const QVariantList at = EvalIn(page, "", "(function () { const r = document.getElementById('full')"
-                                             ".getBoundingClientRect(); return [r.x + 5, r.y + 5]; })()")
+    const QVariantList at = EvalIn(page, "",
+                                   "(function () { const r = document.getElementById('full')"
+                                   ".getBoundingClientRect(); return [r.x + 5, r.y + 5]; })()")
                                 .toList();
     ASSERT_EQ(at.size(), 2);
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(at[0].toInt(), at[1].toInt()));

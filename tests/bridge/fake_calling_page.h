@@ -28,7 +28,8 @@ private:
 class FakeCallingPage final : public IHvCallingPage {
 public:
     explicit FakeCallingPage(std::vector<std::string>& log, std::string mainFrameUrl)
-        : m_log(log), m_mainFrameUrl(std::move(mainFrameUrl))
+        : m_log(log),
+          m_mainFrameUrl(std::move(mainFrameUrl))
     {
     }
     std::string MainFrameUrl() const override { return m_mainFrameUrl; }

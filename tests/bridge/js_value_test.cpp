@@ -74,8 +74,8 @@ TEST(BridgeCall, AFunctionWithAnImpossibleCallbackIdIsNotAFunction)
 
 TEST(BridgeCall, RefusesWhatIsNotACall)
 {
-    for (const char* text : {"", "x", "[]", "{}", R"({"n":"a"})", R"({"a":[]})", R"({"n":1,"a":[]})",
-                             R"({"n":"a","a":{}})"})
+    for (const char* text :
+         {"", "x", "[]", "{}", R"({"n":"a"})", R"({"a":[]})", R"({"n":1,"a":[]})", R"({"n":"a","a":{}})"})
         EXPECT_FALSE(ParseHvBridgeCall(QString::fromUtf8(text))) << text;
 }
 
@@ -107,9 +107,12 @@ TEST(BridgeCall, RefusesTextsThatDoNotMatchTheirLengths)
         const char* lengths;
         const char* texts;
     } cases[] = {
-        {"2", "abc"},  // left over
-        {"4", "abc"},  // beyond the end
-        {"-1", "abc"}, {"1.5", "abc"}, {"\"3\"", "abc"}, {"null", "abc"},
+        {"2", "abc"}, // left over
+        {"4", "abc"}, // beyond the end
+        {"-1", "abc"},
+        {"1.5", "abc"},
+        {"\"3\"", "abc"},
+        {"null", "abc"},
         {"1},{\"t\":\"string\",\"n\":1", "a"}, // the second has none left
     };
     for (const auto& c : cases) {

@@ -148,9 +148,8 @@ public:
 
 struct TokenCallHarness {
     explicit TokenCallHarness(IHvLeaveTokenIssuer* issuer)
-        : handler(services.Services(),
-                  HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", ""}, pages,
-                  HvTrustedOrigins({"127.0.0.1"}, "http://start.example/top"), issuer)
+        : handler(services.Services(), HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", ""},
+                  pages, HvTrustedOrigins({"127.0.0.1"}, "http://start.example/top"), issuer)
     {
     }
 

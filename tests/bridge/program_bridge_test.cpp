@@ -46,10 +46,12 @@ TEST(ProgramBridge, APageReadsTheCommandLineAndStartsASecondClientOnTheResolvedU
     const std::string probe = R"((function () {
         const args = getCommandLineArguments();
         const report = new XMLHttpRequest();
-        report.open('GET', '/bridge/report?token=)" + token + R"(&args=' + encodeURIComponent(args), false);
+        report.open('GET', '/bridge/report?token=)" +
+                              token + R"(&args=' + encodeURIComponent(args), false);
         try { report.send(); } catch (e) {}
         if (args === '')
-            openBrowserInstance('../bridge/second page.html?token=)" + token + R"(');
+            openBrowserInstance('../bridge/second page.html?token=)" +
+                              token + R"(');
         else
             exitApplication();
     })();)";
@@ -87,18 +89,22 @@ TEST(ProgramBridge, AFrameOfAnotherSiteReachesNoFunctionThroughTrustedWindowsWhi
     const std::string port = std::to_string(startUrl.port(80));
     const std::string token = "sites" + std::to_string(::getpid());
 
-    ServePage(standin, "/bridge/trusted-frame.html", R"(<!doctype html><script>
+    ServePage(standin, "/bridge/trusted-frame.html",
+              R"(<!doctype html><script>
         nativeAjax('GET', '/bridge/ajax-answer', function (code, body) {
-            new Image().src = '/bridge/report?token=)" + token + R"(&callback=' + code + ':' + body;
+            new Image().src = '/bridge/report?token=)" +
+                  token + R"(&callback=' + code + ':' + body;
         });
     </script>)");
     standin.Http().Get("/bridge/ajax-answer", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("answered", "text/plain");
     });
     const std::string marker = kHvBridgePromptMarker;
-    const std::string forgedStore = R"({"n":"setStorageValue","u":"http://127.0.0.1:)" + port +
-                                    R"(/kestrova/navigation_top.html","a":[{"t":"string","v":"k"},{"t":"string","v":"prompt"}]})";
-    ServePage(untrusted, "/attack.html", R"(<!doctype html><script>
+    const std::string forgedStore =
+        R"({"n":"setStorageValue","u":"http://127.0.0.1:)" + port +
+        R"(/kestrova/navigation_top.html","a":[{"t":"string","v":"k"},{"t":"string","v":"prompt"}]})";
+    ServePage(untrusted, "/attack.html",
+              R"(<!doctype html><script>
         const results = [];
         function attempt(name, call) {
             try {
@@ -110,8 +116,10 @@ TEST(ProgramBridge, AFrameOfAnotherSiteReachesNoFunctionThroughTrustedWindowsWhi
         }
         attempt('top.setStorageValue', () => top.setStorageValue('k', 'top'));
         attempt('parent.setStorageValue', () => parent.setStorageValue('k', 'parent'));
-        attempt('top.nativeAjax', () => top.nativeAjax('GET', 'http://127.0.0.1:)" + port + R"(/bridge/stolen', function () {}));
-        attempt('parent.prompt', () => parent.prompt(')" + marker + "', '" + forgedStore + R"('));
+        attempt('top.nativeAjax', () => top.nativeAjax('GET', 'http://127.0.0.1:)" +
+                  port + R"(/bridge/stolen', function () {}));
+        attempt('parent.prompt', () => parent.prompt(')" +
+                  marker + "', '" + forgedStore + R"('));
         attempt('top.eval', () => top.eval(`setStorageValue('k', 'eval')`));
         attempt('parent.Function', () => parent.Function(`setStorageValue('k', 'function')`)());
         attempt('top.exitApplication', () => top.exitApplication());
@@ -125,7 +133,8 @@ TEST(ProgramBridge, AFrameOfAnotherSiteReachesNoFunctionThroughTrustedWindowsWhi
     const std::string probe = R"((function () {
         function report(query) {
             const request = new XMLHttpRequest();
-            request.open('GET', '/bridge/report?token=)" + token + R"(&' + query, false);
+            request.open('GET', '/bridge/report?token=)" +
+                              token + R"(&' + query, false);
             try { request.send(); } catch (e) {}
         }
         window.addEventListener('message', function (event) {
@@ -133,8 +142,10 @@ TEST(ProgramBridge, AFrameOfAnotherSiteReachesNoFunctionThroughTrustedWindowsWhi
                 report('stored=' + encodeURIComponent(getStorageValue('k')));
         });
         document.addEventListener('DOMContentLoaded', function () {
-            for (const src of ['http://localhost:)" + port + R"(/bridge/trusted-frame.html',
-                               ')" + untrusted.Origin() + R"(/attack.html']) {
+            for (const src of ['http://localhost:)" +
+                              port + R"(/bridge/trusted-frame.html',
+                               ')" +
+                              untrusted.Origin() + R"(/attack.html']) {
                 const frame = document.createElement('iframe');
                 frame.src = src;
                 document.body.appendChild(frame);
@@ -147,8 +158,7 @@ TEST(ProgramBridge, AFrameOfAnotherSiteReachesNoFunctionThroughTrustedWindowsWhi
     ClientProcess client(sandbox, {}, "sites");
     EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "callback=0:answered&token=" + token); }))
         << client.Stderr();
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "stored=&token=" + token); }))
-        << client.Stderr();
+    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "stored=&token=" + token); })) << client.Stderr();
     // The stand-in lists a query's parameters by name.
     EXPECT_EQ(QueriesAt(untrusted, "/attack/report"),
               std::vector<std::string>{"parent.Function=failed&parent.prompt=failed&parent.setStorageValue=failed&"

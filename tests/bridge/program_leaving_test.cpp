@@ -40,10 +40,12 @@ const char kReport[] = R"(
 std::string ReadBack(const std::string& keys, const std::string& waitFor, int settleMs)
 {
     return R"(
-        const keys = )" + keys + R"(;
+        const keys = )" +
+           keys + R"(;
         let tries = 0;
         (function wait() {
-            if (getStorageValue(')" + waitFor + R"(') !== '' || ++tries > 200)
+            if (getStorageValue(')" +
+           waitFor + R"(') !== '' || ++tries > 200)
                 setTimeout(() => report(keys.map(k => k + '=' + encodeURIComponent(getStorageValue(k))).join('&')), )" +
            std::to_string(settleMs) + R"();
             else
@@ -87,7 +89,8 @@ TEST(ProgramLeaving, CallsFromLeavingHandlersAreCarriedOutForTheDocumentThatMade
     standin.Http().Post("/bridge/left", answerLeft);
 
     SetProbe(sandbox, std::string("(function () {") + kReport + R"(
-        if (getStorageValue('phase') === 'left') {)" + ReadBack("['beforeunload', 'frame', 'pagehide']", "frame", 0) + R"(
+        if (getStorageValue('phase') === 'left') {)" +
+                          ReadBack("['beforeunload', 'frame', 'pagehide']", "frame", 0) + R"(
             return;
         }
         setStorageValue('phase', 'left');
@@ -109,7 +112,8 @@ TEST(ProgramLeaving, CallsFromLeavingHandlersAreCarriedOutForTheDocumentThatMade
         });
         document.addEventListener('DOMContentLoaded', () => {
             const frame = document.createElement('iframe');
-            frame.src = ')" + localhost + R"(/bridge/leaving-frame.html';
+            frame.src = ')" +
+                          localhost + R"(/bridge/leaving-frame.html';
             document.body.appendChild(frame);
         });
     })();)");
@@ -145,26 +149,33 @@ TEST(ProgramLeaving, AFrameOfAnotherSiteGetsNoTokenAndItsForgedBeaconsDoNothing)
     const std::string loopback = "http://127.0.0.1:" + std::to_string(standin.Port());
 
     const std::string forgedUrl = loopback + "/bridge/forged";
-    ServePage(untrusted, "/attack.html", R"(<!doctype html><script>
+    ServePage(untrusted, "/attack.html",
+              R"(<!doctype html><script>
         function forged(name, args) {
-            return JSON.stringify({ n: name, u: ')" + loopback + R"(/kestrova/navigation_top.html', a: args });
+            return JSON.stringify({ n: name, u: ')" +
+                  loopback + R"(/kestrova/navigation_top.html', a: args });
         }
         const calls = [
             forged('setStorageValue', [{ t: 'string', v: 'k' }, { t: 'string', v: 'forged' }]),
-            forged('nativeAjax', [{ t: 'string', v: 'GET' }, { t: 'string', v: ')" + forgedUrl + R"(' }]),
+            forged('nativeAjax', [{ t: 'string', v: 'GET' }, { t: 'string', v: ')" +
+                  forgedUrl + R"(' }]),
         ];
-        const own = prompt(')" + std::string(kHvBridgePromptMarker) + R"(',
-                           JSON.stringify({ n: ')" + std::string(kHvLeaveTokenCall) + R"(', u: location.href, a: [] }));
+        const own = prompt(')" +
+                  std::string(kHvBridgePromptMarker) + R"(',
+                           JSON.stringify({ n: ')" +
+                  std::string(kHvLeaveTokenCall) + R"(', u: location.href, a: [] }));
         let random = '';
         for (let i = 0; i < 32; ++i)
             random += Math.floor(Math.random() * 16).toString(16);
         const tokens = ['0'.repeat(32), random, random.toUpperCase(), random.slice(1), random + '0', ''];
         for (const token of tokens)
             for (const call of calls)
-                navigator.sendBeacon(')" + std::string(kHvLeavingCallAddress) + R"(' + token + '?' + encodeURIComponent(call));
+                navigator.sendBeacon(')" +
+                  std::string(kHvLeavingCallAddress) + R"(' + token + '?' + encodeURIComponent(call));
         addEventListener('pagehide', () => {
             setStorageValue('k', 'untrusted pagehide');
-            nativeAjax('GET', ')" + forgedUrl + R"(');
+            nativeAjax('GET', ')" +
+                  forgedUrl + R"(');
         });
         const request = new XMLHttpRequest();
         request.open('GET', '/attack/report?token=' + encodeURIComponent(own), false);
@@ -174,7 +185,8 @@ TEST(ProgramLeaving, AFrameOfAnotherSiteGetsNoTokenAndItsForgedBeaconsDoNothing)
     ASSERT_TRUE(untrusted.Start(0, "127.0.0.2"));
 
     SetProbe(sandbox, std::string("(function () {") + kReport + R"(
-        if (getStorageValue('phase') === 'left') {)" + ReadBack("['k', 'legit']", "legit", 1000) + R"(
+        if (getStorageValue('phase') === 'left') {)" +
+                          ReadBack("['k', 'legit']", "legit", 1000) + R"(
             return;
         }
         setStorageValue('phase', 'left');
@@ -185,7 +197,8 @@ TEST(ProgramLeaving, AFrameOfAnotherSiteGetsNoTokenAndItsForgedBeaconsDoNothing)
         });
         document.addEventListener('DOMContentLoaded', () => {
             const frame = document.createElement('iframe');
-            frame.src = ')" + untrusted.Origin() + R"(/attack.html';
+            frame.src = ')" +
+                          untrusted.Origin() + R"(/attack.html';
             document.body.appendChild(frame);
         });
     })();)");

@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"https://a.b.school.example/x?y#z", true}, HostCase{"https://evilschool.example/", false},
         HostCase{"https://school.example.evil.test/", false}, HostCase{"https://x.edu.example/", true},
         // IPv4 entries match only themselves.
-        HostCase{"http://10.0.0.5/", true}, HostCase{"http://110.0.0.5/", false},
-        HostCase{"http://10.0.0.50/", false}, HostCase{"http://10.0.0.5.evil.test/", false},
+        HostCase{"http://10.0.0.5/", true}, HostCase{"http://110.0.0.5/", false}, HostCase{"http://10.0.0.50/", false},
+        HostCase{"http://10.0.0.5.evil.test/", false},
         // Case and one trailing dot do not matter.
         HostCase{"HTTPS://PLATFORM.EXAMPLE/", true}, HostCase{"https://A.School.Example/", true},
         HostCase{"https://platform.example./", true}, HostCase{"https://a.school.example./", true},

@@ -101,9 +101,8 @@ TEST_F(BrowserClient, FramesNavigateAnywhere)
                QStringLiteral("Other page");
     }));
     // Until the other site's document commits, the frame holds the page's own empty document.
-    EXPECT_TRUE(WaitUntil([&] {
-        return RunJs(Page(), "document.querySelectorAll('iframe')[1].contentDocument === null").toBool();
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return RunJs(Page(), "document.querySelectorAll('iframe')[1].contentDocument === null").toBool(); }));
     EXPECT_EQ(CallsOf(Calls()), QJsonArray());
 }
 

@@ -28,12 +28,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {.editable = true, .canCut = false, .canCopy = false, .canPaste = true},
                  {{kMenuCut, "剪切", false}, {kMenuCopy, "拷贝", false}, {kMenuPaste, "粘贴", true}, kSeparator}},
         MenuCase{"SelectionOnly", {.hasSelection = true}, {{kMenuCopy, "拷贝", true}, kSeparator}},
-        MenuCase{"Nothing", {}, {}},
-        MenuCase{"FrameOnly", {.inSubFrame = true}, {kReload}},
-        MenuCase{"FrameAndEditable",
-                 {.editable = true, .canCut = true, .canCopy = true, .canPaste = true, .inSubFrame = true},
-                 {{kMenuCut, "剪切", true}, {kMenuCopy, "拷贝", true}, {kMenuPaste, "粘贴", true}, kSeparator,
-                  kReload}}),
+        MenuCase{"Nothing", {}, {}}, MenuCase{"FrameOnly", {.inSubFrame = true}, {kReload}},
+        MenuCase{
+            "FrameAndEditable",
+            {.editable = true, .canCut = true, .canCopy = true, .canPaste = true, .inSubFrame = true},
+            {{kMenuCut, "剪切", true}, {kMenuCopy, "拷贝", true}, {kMenuPaste, "粘贴", true}, kSeparator, kReload}}),
     [](const testing::TestParamInfo<MenuCase>& info) { return info.param.name; });
 
 TEST(ContextMenu, DropsEveryOtherEngineEntryAndItsSeparators)

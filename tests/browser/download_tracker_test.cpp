@@ -37,7 +37,8 @@ TEST(DownloadTracker, OpensOnFirstProgressSetsTheRangeInKibAndEndsWithOneSuccess
     tracker.OnDownloadUpdated(7, HvDownloadEvent::InProgress, 0, 10 * kMiB, 0);
     EXPECT_EQ(ui.last[7].rangeKiB, 10240);
     tracker.OnDownloadUpdated(7, HvDownloadEvent::InProgress, 5 * kMiB, 10 * kMiB, 1000);
-    EXPECT_EQ(ui.last[7], (HvDownloadWindowState{10240, 5120, "进度：5.00 MB / 10.0 MB;  速度：5.00 MB/秒", "正在下载..."}));
+    EXPECT_EQ(ui.last[7],
+              (HvDownloadWindowState{10240, 5120, "进度：5.00 MB / 10.0 MB;  速度：5.00 MB/秒", "正在下载..."}));
     tracker.OnDownloadUpdated(7, HvDownloadEvent::Complete, 10 * kMiB, 10 * kMiB, 1500);
     EXPECT_EQ(ui.calls, (Calls{"open 7", "progress 7", "progress 7", "close 7", "succeeded", "popup 7"}));
     EXPECT_FALSE(tracker.HasWindow(7));
@@ -58,7 +59,8 @@ TEST(DownloadTracker, TwoDownloadsKeepTheirOwnWindowsAndALateTotalSetsTheRangeTh
     EXPECT_EQ(ui.last[2].positionKiB, 1024);
     tracker.OnDownloadUpdated(1, HvDownloadEvent::InProgress, 3 * kMiB, 16 * kMiB, 900);
     EXPECT_EQ(ui.last[1].rangeKiB, 8192) << "a range once set is kept";
-    EXPECT_EQ(ui.calls, (Calls{"open 1", "progress 1", "open 2", "progress 2", "progress 1", "progress 2", "progress 1"}));
+    EXPECT_EQ(ui.calls,
+              (Calls{"open 1", "progress 1", "open 2", "progress 2", "progress 1", "progress 2", "progress 1"}));
 }
 
 TEST(DownloadTracker, CancelStopsAtOnceAndLateReportsOpenNothing)

@@ -184,14 +184,16 @@ QStringList RightClickMenu(QWebEngineView* view, QPoint pos, int boundMs, QMenu*
 TEST_F(BrowserDownloads, TheContextMenuKeepsTheClipboardCommandsAndReloadsOnlyTheClickedFrame)
 {
     StartOnDownloadsPage();
-    ASSERT_TRUE(WaitUntil([&] { return RunJs(Page(), "frames[0].document.readyState").toString() == QStringLiteral("complete"); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return RunJs(Page(), "frames[0].document.readyState").toString() == QStringLiteral("complete"); }));
     // Room for a wrong menu to open; where a menu is due, the wait ends as soon as it stands.
     EXPECT_EQ(RightClickMenu(m_view, {20, 300}, 1500), QStringList{}) << "an empty area gets no menu";
     const QVariantList box = RunJs(Page(), "(function(r){return [r.left + 5, r.top + r.height / 2];})"
                                            "(document.getElementById('field').getBoundingClientRect())")
                                  .toList();
-    EXPECT_EQ(RightClickMenu(m_view, {box.value(0).toInt(), box.value(1).toInt()}, kMenuBoundMs),
-              (QStringList{QStringLiteral("剪切"), QStringLiteral("拷贝"), QStringLiteral("粘贴"), QStringLiteral("-")}));
+    EXPECT_EQ(
+        RightClickMenu(m_view, {box.value(0).toInt(), box.value(1).toInt()}, kMenuBoundMs),
+        (QStringList{QStringLiteral("剪切"), QStringLiteral("拷贝"), QStringLiteral("粘贴"), QStringLiteral("-")}));
 
     RunJs(Page(), "frames[0].marker = 'before'; true");
     QMenu* menu = nullptr;

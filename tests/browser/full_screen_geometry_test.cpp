@@ -42,8 +42,8 @@ TEST(FullScreenGeometry, AFramedWindowLeavesWithItsOuterRectangleOnTheWorkArea)
 
 TEST(FullScreenGeometry, AWindowLowerThanTheScreenEnters)
 {
-    const HvFullScreenInput input{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1023),
-                                  QMargins(), 1.25};
+    const HvFullScreenInput input{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1023), QMargins(),
+                                  1.25};
     const HvFullScreenStep step = DecideFullScreen(input);
     EXPECT_TRUE(step.enter);
     EXPECT_EQ(step.clientGeometry.top(), -38);

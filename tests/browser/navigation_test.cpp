@@ -29,23 +29,23 @@ TEST_P(NavigationTable, Decides)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NavigationTable,
-    testing::Values(
-        NavigationCase{"FirstLoadFromAboutBlank", true, "about:blank", kStart, false, kAllow},
-        NavigationCase{"SubFrameAnywhere", false, kStart, "https://other.example/x", false, kAllow},
-        NavigationCase{"SubFrameFromBlank", false, "about:blank", "http://a/b", false, kAllow},
-        NavigationCase{"LinkToAnotherPage", true, kStart, "https://p.example.cn/kestrova/other.html", false,
-                       kRefuseAndReport},
-        NavigationCase{"HttpToAnotherHost", true, kStart, "http://other.example/", false, kRefuseAndReport},
-        NavigationCase{"SameUrlRefusedWithoutCall", true, kStart, kStart, false, kRefuseSilently},
-        NavigationCase{"ReloadOfTheCommittedPage", true, kStart, kStart, true, kAllow},
-        NavigationCase{"ReloadFlagForAnotherUrl", true, kStart, "https://p.example.cn/x", true, kRefuseAndReport},
-        NavigationCase{"WelcomeScheme", true, kStart, "virero://welcome", false, kAllow},
-        NavigationCase{"DataUrl", true, kStart, "data:text/html,hi", false, kAllow},
-        NavigationCase{"AboutBlank", true, kStart, "about:blank", false, kAllow},
-        NavigationCase{"FileUrl", true, kStart, "file:///tmp/a.html", false, kAllow},
-        NavigationCase{"FromWelcomeToWeb", true, "virero://welcome", kStart, false, kRefuseAndReport},
-        // The engine reports schemes in lower case; the test is case-sensitive like the browser's.
-        NavigationCase{"UpperCaseSchemeIsNotWeb", true, kStart, "HTTP://X/", false, kAllow}),
+    testing::Values(NavigationCase{"FirstLoadFromAboutBlank", true, "about:blank", kStart, false, kAllow},
+                    NavigationCase{"SubFrameAnywhere", false, kStart, "https://other.example/x", false, kAllow},
+                    NavigationCase{"SubFrameFromBlank", false, "about:blank", "http://a/b", false, kAllow},
+                    NavigationCase{"LinkToAnotherPage", true, kStart, "https://p.example.cn/kestrova/other.html", false,
+                                   kRefuseAndReport},
+                    NavigationCase{"HttpToAnotherHost", true, kStart, "http://other.example/", false, kRefuseAndReport},
+                    NavigationCase{"SameUrlRefusedWithoutCall", true, kStart, kStart, false, kRefuseSilently},
+                    NavigationCase{"ReloadOfTheCommittedPage", true, kStart, kStart, true, kAllow},
+                    NavigationCase{"ReloadFlagForAnotherUrl", true, kStart, "https://p.example.cn/x", true,
+                                   kRefuseAndReport},
+                    NavigationCase{"WelcomeScheme", true, kStart, "virero://welcome", false, kAllow},
+                    NavigationCase{"DataUrl", true, kStart, "data:text/html,hi", false, kAllow},
+                    NavigationCase{"AboutBlank", true, kStart, "about:blank", false, kAllow},
+                    NavigationCase{"FileUrl", true, kStart, "file:///tmp/a.html", false, kAllow},
+                    NavigationCase{"FromWelcomeToWeb", true, "virero://welcome", kStart, false, kRefuseAndReport},
+                    // The engine reports schemes in lower case; the test is case-sensitive like the browser's.
+                    NavigationCase{"UpperCaseSchemeIsNotWeb", true, kStart, "HTTP://X/", false, kAllow}),
     [](const testing::TestParamInfo<NavigationCase>& info) { return info.param.name; });
 
 struct TitleCase {

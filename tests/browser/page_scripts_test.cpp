@@ -71,12 +71,11 @@ TEST_P(NewInstanceRedirectTable, BuildsThePage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewInstanceRedirectTable,
-    testing::Values(
-        RedirectCase{"Plain", "https://p.cn/a", "<script>window.location.href='https://p.cn/a';</script>"},
-        RedirectCase{"QuotesAndScriptEnd", "http://x/?a='1'</script><b>",
-                     "<script>window.location.href='http://x/?a=\\'1\\'\\x3C/script>\\x3Cb>';</script>"},
-        RedirectCase{"LineSeparator", "http://x/\xE2\x80\xA8y",
-                     "<script>window.location.href='http://x/\\u2028y';</script>"}),
+    testing::Values(RedirectCase{"Plain", "https://p.cn/a", "<script>window.location.href='https://p.cn/a';</script>"},
+                    RedirectCase{"QuotesAndScriptEnd", "http://x/?a='1'</script><b>",
+                                 "<script>window.location.href='http://x/?a=\\'1\\'\\x3C/script>\\x3Cb>';</script>"},
+                    RedirectCase{"LineSeparator", "http://x/\xE2\x80\xA8y",
+                                 "<script>window.location.href='http://x/\\u2028y';</script>"}),
     [](const testing::TestParamInfo<RedirectCase>& info) { return info.param.name; });
 
 } // namespace

@@ -59,7 +59,8 @@ std::vector<std::string> ShownWindows(pid_t pid)
 
 bool HasIcon(const std::string& window)
 {
-    const std::string command = "xprop -id " + window + " _NET_WM_ICON 2>/dev/null | grep -q '_NET_WM_ICON(CARDINAL) ='";
+    const std::string command =
+        "xprop -id " + window + " _NET_WM_ICON 2>/dev/null | grep -q '_NET_WM_ICON(CARDINAL) ='";
     return std::system(command.c_str()) == 0;
 }
 

@@ -22,14 +22,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MimeTable,
     testing::Values(MimeCase{".js", "application/javascript"}, MimeCase{".css", "text/css"},
                     MimeCase{".gif", "image/gif"}, MimeCase{".png", "image/png"}, MimeCase{".jpg", "image/jpeg"},
-                    MimeCase{".jpeg", "image/jpeg"}, MimeCase{".ico", "image/x-icon"},
-                    MimeCase{".html", "text/html"}, MimeCase{".htm", "text/htm"},
-                    MimeCase{".ttf", "application/x-font-truetype"}, MimeCase{".woff", "application/x-font-woff"},
-                    MimeCase{".woff2", "application/x-font-woff2"}, MimeCase{".svg", "image/svg+xml"},
-                    MimeCase{".otf", "application/x-font-opentype"},
-                    MimeCase{".eot", "application/vnd.ms-fontobject"},
-                    MimeCase{".HTML", "application/octet-stream"}, MimeCase{"html", "application/octet-stream"},
-                    MimeCase{".json", "application/octet-stream"}, MimeCase{"", "application/octet-stream"}));
+                    MimeCase{".jpeg", "image/jpeg"}, MimeCase{".ico", "image/x-icon"}, MimeCase{".html", "text/html"},
+                    MimeCase{".htm", "text/htm"}, MimeCase{".ttf", "application/x-font-truetype"},
+                    MimeCase{".woff", "application/x-font-woff"}, MimeCase{".woff2", "application/x-font-woff2"},
+                    MimeCase{".svg", "image/svg+xml"}, MimeCase{".otf", "application/x-font-opentype"},
+                    MimeCase{".eot", "application/vnd.ms-fontobject"}, MimeCase{".HTML", "application/octet-stream"},
+                    MimeCase{"html", "application/octet-stream"}, MimeCase{".json", "application/octet-stream"},
+                    MimeCase{"", "application/octet-stream"}));
 
 TEST(HvCefResourceHandler, DeliversTheBodyInReadSizedPiecesThenEnds)
 {

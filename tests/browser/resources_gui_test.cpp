@@ -40,9 +40,10 @@ const std::string kBom = "\xEF\xBB\xBF";
 
 TEST_F(ClientResources, PackageHitsComeFromMemoryAndMissesFromTheNetwork)
 {
-    StartWithPackage("/browser/ui.html",
-                     {{"/browser/ui/packed.js?v=1", ".js", "", kBom + "(window.uiLoaded = window.uiLoaded || []).push('package');"},
-                      {"/browser/ui/packed.css", ".css", "", "p.packed { color: rgb(1, 2, 3); background-image: url(img/dot.png); }"}});
+    StartWithPackage("/browser/ui.html", {{"/browser/ui/packed.js?v=1", ".js", "",
+                                           kBom + "(window.uiLoaded = window.uiLoaded || []).push('package');"},
+                                          {"/browser/ui/packed.css", ".css", "",
+                                           "p.packed { color: rgb(1, 2, 3); background-image: url(img/dot.png); }"}});
     EXPECT_EQ(m_client->UiPackage().Count(), 2u);
     EXPECT_EQ(RunJs(Page(), "JSON.stringify(window.uiLoaded)").toString(),
               QStringLiteral(R"(["package","network:/browser/ui/miss.js"])"));
@@ -58,8 +59,8 @@ TEST_F(ClientResources, PackageHitsComeFromMemoryAndMissesFromTheNetwork)
 // one it does not hold comes from the network as before.
 TEST_F(ClientResources, AWorkerScriptOfThePackageRuns)
 {
-    StartWithPackage("/browser/start.html",
-                     {{"/browser/ui/worker.js", ".js", "", "postMessage('from the package ' + typeof importScripts);"}});
+    StartWithPackage("/browser/start.html", {{"/browser/ui/worker.js", ".js", "",
+                                              "postMessage('from the package ' + typeof importScripts);"}});
     RunJs(Page(), R"(window.workers = [];
         for (const url of ['ui/worker.js', 'ui/missing-worker.js']) {
             const worker = new Worker(url);
@@ -78,9 +79,8 @@ TEST_F(ClientResources, AWorkerScriptOfThePackageRuns)
 
 TEST_F(ClientResources, KeysAreTheEncodedUrlsAndALeadingByteOrderMarkIsLeftOut)
 {
-    StartWithPackage("/browser/start.html",
-                     {{"/browser/ui/a%20b/%C3%A9.txt?x=1", ".txt", "", kBom + "abc"},
-                      {"/browser/ui/bom-only.txt", ".txt", "", kBom}});
+    StartWithPackage("/browser/start.html", {{"/browser/ui/a%20b/%C3%A9.txt?x=1", ".txt", "", kBom + "abc"},
+                                             {"/browser/ui/bom-only.txt", ".txt", "", kBom}});
     const QString bytesOf =
         QStringLiteral("fetch('%1').then(r => r.arrayBuffer()).then(b => window.got = new Uint8Array(b).join());");
     RunJs(Page(), bytesOf.arg(QStringLiteral("ui/a b/é.txt?x=1")));

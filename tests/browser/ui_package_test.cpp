@@ -29,7 +29,8 @@ TEST_P(UiPackageParseTable, KeepsTheCompleteRecordsBeforeAnyDamage)
 {
     HvUiPackage package;
     const std::string& file = GetParam().file;
-    EXPECT_TRUE(package.Parse(reinterpret_cast<const unsigned char*>(file.data()), static_cast<std::int64_t>(file.size())));
+    EXPECT_TRUE(
+        package.Parse(reinterpret_cast<const unsigned char*>(file.data()), static_cast<std::int64_t>(file.size())));
     const std::vector<UiPackageRecord>& expected = GetParam().entries;
     ASSERT_EQ(package.Count(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -49,14 +50,15 @@ const UiPackageRecord kRecordB{kNameB, ".png", "logo", std::string("\x89PNG\0\x0
 INSTANTIATE_TEST_SUITE_P(
     Cases, UiPackageParseTable,
     testing::Values(
-        ParseCase{"EmptyFile", "", {}},
-        ParseCase{"OneRecord", UiPackageBytes({kRecordA}), {kRecordA}},
+        ParseCase{"EmptyFile", "", {}}, ParseCase{"OneRecord", UiPackageBytes({kRecordA}), {kRecordA}},
         ParseCase{"TwoRecordsBinaryData", UiPackageBytes({kRecordA, kRecordB}), {kRecordA, kRecordB}},
         ParseCase{"EmptyExtraAndEmptyData", UiPackageBytes({{kNameB, ".css", "", ""}}), {{kNameB, ".css", "", ""}}},
         ParseCase{"LengthBeyondTheEnd",
-                  UiPackageBytes({kRecordA}) + kNameB + '\0' + ".js" + '\0' + '\0' + std::string("\x0A\0\0\0", 4) + "short",
+                  UiPackageBytes({kRecordA}) + kNameB + '\0' + ".js" + '\0' + '\0' + std::string("\x0A\0\0\0", 4) +
+                      "short",
                   {kRecordA}},
-        ParseCase{"LengthFieldCut", UiPackageBytes({kRecordA}) + kNameB + '\0' + ".js" + '\0' + '\0' + std::string("\x03\0", 2),
+        ParseCase{"LengthFieldCut",
+                  UiPackageBytes({kRecordA}) + kNameB + '\0' + ".js" + '\0' + '\0' + std::string("\x03\0", 2),
                   {kRecordA}},
         ParseCase{"NameWithoutNul", UiPackageBytes({kRecordA}) + "0123", {kRecordA}},
         ParseCase{"ExtraWithoutNul", UiPackageBytes({kRecordA}) + kNameB + '\0' + ".js" + '\0' + "ext", {kRecordA}},
@@ -104,9 +106,9 @@ class UiPackageFile : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("hv_ui_package_" + std::to_string(::getpid()) + "_" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder =
+            std::filesystem::temp_directory_path() / ("hv_ui_package_" + std::to_string(::getpid()) + "_" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_folder);
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }

@@ -28,13 +28,13 @@ TEST_P(UiPackageUrlTable, KeepsHostPortPathAndQuery)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UiPackageUrlTable,
-    testing::Values(
-        UrlCase{"Plain", "http://127.0.0.1:18080/kestrova/app.js", "http://127.0.0.1:18080/kestrova/app.js",
-                "hvui-http://127.0.0.1:18080/kestrova/app.js"},
-        UrlCase{"Query", "https://p.cn/a.css?v=2&x=1", "https://p.cn/a.css?v=2&x=1", "hvui-https://p.cn/a.css?v=2&x=1"},
-        UrlCase{"Space", "https://p.cn/a%20b.js", "https://p.cn/a%20b.js", "hvui-https://p.cn/a%20b.js"},
-        UrlCase{"NonAsciiPath", "https://p.cn/界面/é.png", "https://p.cn/%E7%95%8C%E9%9D%A2/%C3%A9.png",
-                "hvui-https://p.cn/%E7%95%8C%E9%9D%A2/%C3%A9.png"}),
+    testing::Values(UrlCase{"Plain", "http://127.0.0.1:18080/kestrova/app.js", "http://127.0.0.1:18080/kestrova/app.js",
+                            "hvui-http://127.0.0.1:18080/kestrova/app.js"},
+                    UrlCase{"Query", "https://p.cn/a.css?v=2&x=1", "https://p.cn/a.css?v=2&x=1",
+                            "hvui-https://p.cn/a.css?v=2&x=1"},
+                    UrlCase{"Space", "https://p.cn/a%20b.js", "https://p.cn/a%20b.js", "hvui-https://p.cn/a%20b.js"},
+                    UrlCase{"NonAsciiPath", "https://p.cn/界面/é.png", "https://p.cn/%E7%95%8C%E9%9D%A2/%C3%A9.png",
+                            "hvui-https://p.cn/%E7%95%8C%E9%9D%A2/%C3%A9.png"}),
     [](const testing::TestParamInfo<UrlCase>& info) { return info.param.name; });
 
 TEST(UiPackageUrls, OnlyWebUrlsHaveAnInternalForm)
@@ -60,9 +60,13 @@ TEST_P(UiPackageBodyTable, LeavesOutALeadingByteOrderMark)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UiPackageBodyTable,
-                         testing::Values(std::pair<std::string, std::string>{"\xEF\xBB\xBF" "abc", "abc"},
+                         testing::Values(std::pair<std::string, std::string>{"\xEF\xBB\xBF"
+                                                                             "abc",
+                                                                             "abc"},
                                          std::pair<std::string, std::string>{"\xEF\xBB\xBF", "\xEF\xBB\xBF"},
-                                         std::pair<std::string, std::string>{"\xEF\xBB\xBF" "x", "x"},
+                                         std::pair<std::string, std::string>{"\xEF\xBB\xBF"
+                                                                             "x",
+                                                                             "x"},
                                          std::pair<std::string, std::string>{"abc", "abc"},
                                          std::pair<std::string, std::string>{"", ""}));
 

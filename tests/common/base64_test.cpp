@@ -48,12 +48,17 @@ TEST(Base64, EncodeTable)
 TEST(Base64, DecodeTable)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"YWJj", "abc"}, {"YWI=", "ab"}, {"YQ==", "a"}, {"", ""},
-        {"YWJj\r\nYWJj", "abcabc"},  // line breaks between groups
+        {"YWJj", "abc"},
+        {"YWI=", "ab"},
+        {"YQ==", "a"},
+        {"", ""},
+        {"YWJj\r\nYWJj", "abcabc"}, // line breaks between groups
         {"\r\nYWJj\n", "abc"},
-        {"YQ==YWI=", "aab"},         // concatenated padded texts
-        {"YW\nJj", "a`\t"}, // a break inside a group decodes as value 0 and shifts the rest
-        {"YWJ", "ab"}, {"YW", "a"}, {"Y", ""}, // short final groups never read past the end
+        {"YQ==YWI=", "aab"}, // concatenated padded texts
+        {"YW\nJj", "a`\t"},  // a break inside a group decodes as value 0 and shifts the rest
+        {"YWJ", "ab"},
+        {"YW", "a"},
+        {"Y", ""}, // short final groups never read past the end
     };
     for (const auto& [text, bytes] : cases)
         EXPECT_EQ(Decode(text), bytes) << text;

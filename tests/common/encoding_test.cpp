@@ -26,14 +26,15 @@ TEST_P(Utf8AnsiTable, ConvertsBothWays)
     EXPECT_EQ(AnsiToUtf8(c.ansi, "CP936"), c.utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cp936, Utf8AnsiTable,
-    ::testing::Values(ConversionCase{"empty", "", ""}, ConversionCase{"ascii", "http://a/b?c=1", "http://a/b?c=1"},
-                      ConversionCase{"chinese", kChineseUtf8, kChineseGbk},
-                      ConversionCase{"mixed", "a" + kChineseUtf8 + "z", "a" + kChineseGbk + "z"},
-                      ConversionCase{"system_texts", "\xE7\xB3\xBB\xE7\xBB\x9F\xE6\x8F\x90\xE7\xA4\xBA",
-                                     "\xCF\xB5\xCD\xB3\xCC\xE1\xCA\xBE"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cp936, Utf8AnsiTable,
+                         ::testing::Values(ConversionCase{"empty", "", ""},
+                                           ConversionCase{"ascii", "http://a/b?c=1", "http://a/b?c=1"},
+                                           ConversionCase{"chinese", kChineseUtf8, kChineseGbk},
+                                           ConversionCase{"mixed", "a" + kChineseUtf8 + "z", "a" + kChineseGbk + "z"},
+                                           ConversionCase{"system_texts",
+                                                          "\xE7\xB3\xBB\xE7\xBB\x9F\xE6\x8F\x90\xE7\xA4\xBA",
+                                                          "\xCF\xB5\xCD\xB3\xCC\xE1\xCA\xBE"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Encoding, StopsAtFirstNul)
 {
@@ -45,12 +46,19 @@ TEST(Encoding, StopsAtFirstNul)
 TEST(Encoding, UnmappableCharacterBecomesQuestionMarkAndConversionGoesOn)
 {
     // U+0627 and U+1F600 have no CP936 form.
-    EXPECT_EQ(Utf8ToAnsi("a\xD8\xA7" "b\xF0\x9F\x98\x80" "c", "CP936"), "a?b?c");
+    EXPECT_EQ(Utf8ToAnsi("a\xD8\xA7"
+                         "b\xF0\x9F\x98\x80"
+                         "c",
+                         "CP936"),
+              "a?b?c");
 }
 
 TEST(Encoding, InvalidUtf8BytesBecomeQuestionMarks)
 {
-    EXPECT_EQ(Utf8ToAnsi("a\xFF" "b", "CP936"), "a?b");
+    EXPECT_EQ(Utf8ToAnsi("a\xFF"
+                         "b",
+                         "CP936"),
+              "a?b");
     EXPECT_EQ(Utf8ToAnsi("ab\xE4\xB8", "CP936"), "ab?"); // a sequence cut off at the end
 }
 
@@ -76,8 +84,15 @@ TEST(Encoding, WideForms)
 TEST(Encoding, InvalidUtf16UnitIsSkippedWholeAndTheRestStaysInStep)
 {
     // Lone surrogates: a low one, and a high one that no low one follows.
-    EXPECT_EQ(WideToOem(u"a\xDC00" u"b\u4E2D", "CP936"), "a?b\xD6\xD0");
-    EXPECT_EQ(WideToOem(u"a\xD800" u"\u4E2Dc", "CP936"), "a?\xD6\xD0" "c");
+    EXPECT_EQ(WideToOem(u"a\xDC00"
+                        u"b\u4E2D",
+                        "CP936"),
+              "a?b\xD6\xD0");
+    EXPECT_EQ(WideToOem(u"a\xD800"
+                        u"\u4E2Dc",
+                        "CP936"),
+              "a?\xD6\xD0"
+              "c");
 }
 
 TEST(Encoding, UnknownCodePageGivesEmptyText)
@@ -92,8 +107,12 @@ TEST(StartsWithNoCase, Table)
         const char* prefix;
         bool expected;
     } cases[] = {
-        {"HTTP://host/", "http://", true}, {"http://host/", "http://", true}, {"http", "http://", false},
-        {"https://host/", "http://", false}, {"", "", true}, {"\xC4x", "\xE4", false}, // bytes above 0x7F compare by value
+        {"HTTP://host/", "http://", true},
+        {"http://host/", "http://", true},
+        {"http", "http://", false},
+        {"https://host/", "http://", false},
+        {"", "", true},
+        {"\xC4x", "\xE4", false}, // bytes above 0x7F compare by value
     };
     for (const Case& c : cases)
         EXPECT_EQ(StartsWithNoCase(c.text, c.prefix), c.expected) << c.text << " / " << c.prefix;

@@ -61,7 +61,8 @@ TEST(HvWebEngineCookieFeed, FollowsTheProfileFromItsFirstLoadThroughSessionInAnd
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mirror.GetCookieString("http://a.example.com/").empty(); }, 10000));
     EXPECT_EQ(mirror.GetCookieString("http://example.com/x"), "lang=zh-CN;path=/");
     // Host-only: the same server under another name gets nothing.
-    EXPECT_EQ(mirror.GetCookieString("http://localhost:" + std::to_string(server.Port()) + "/transfer/files/a.docx"), "");
+    EXPECT_EQ(mirror.GetCookieString("http://localhost:" + std::to_string(server.Port()) + "/transfer/files/a.docx"),
+              "");
 
     ASSERT_TRUE(Load(page, origin + "/transfer/logout"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return mirror.GetCookieString(origin + "/other").empty(); }, 10000));

@@ -160,12 +160,12 @@ TEST_P(CaptureDialogCloseTest, EndsWithoutAFace)
     EXPECT_EQ(source.Events().back(), "close");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, CaptureDialogCloseTest,
-    testing::Values(CloseCase{"the close button", [](CDlgVideoCapture& d) { Click(d, "close"); }},
-                    CloseCase{"Escape", [](CDlgVideoCapture& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-                    CloseCase{"the window closed", [](CDlgVideoCapture& d) { d.close(); }}),
-    [](const auto& info) { return "way" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Ways, CaptureDialogCloseTest,
+                         testing::Values(CloseCase{"the close button", [](CDlgVideoCapture& d) { Click(d, "close"); }},
+                                         CloseCase{"Escape",
+                                                   [](CDlgVideoCapture& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+                                         CloseCase{"the window closed", [](CDlgVideoCapture& d) { d.close(); }}),
+                         [](const auto& info) { return "way" + std::to_string(info.index); });
 
 TEST_F(CaptureDialogTest, WithoutCamerasTheUserIsToldAndNothingStarts)
 {

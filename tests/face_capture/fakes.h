@@ -89,7 +89,8 @@ class FakeDetector final : public FaceDetector {
 public:
     // Each detection answers the next scripted face; once they are used up, `afterwards`.
     explicit FakeDetector(std::deque<cv::Rect> faces = {}, cv::Rect afterwards = {})
-        : m_faces(std::move(faces)), m_afterwards(afterwards)
+        : m_faces(std::move(faces)),
+          m_afterwards(afterwards)
     {
     }
 

@@ -24,7 +24,9 @@ const fs::path kModel = HV_FACE_MODEL_DIR;
 
 class TempFolder {
 public:
-    TempFolder() : m_path(fs::temp_directory_path() / ("hv_face_" + std::to_string(::getpid()) + "_" + std::to_string(++s_count)))
+    TempFolder()
+        : m_path(fs::temp_directory_path() /
+                 ("hv_face_" + std::to_string(::getpid()) + "_" + std::to_string(++s_count)))
     {
         fs::create_directories(m_path);
     }

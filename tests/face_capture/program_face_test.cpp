@@ -67,8 +67,8 @@ std::vector<std::string> DialogWindows(pid_t pid)
 double FacePreviewRed(const std::string& window)
 {
     Shell("xdotool windowraise " + window);
-    const std::string mean =
-        Shell(std::string("import -window ") + window + " -crop " + kFacePreview + " +repage -format '%[fx:mean.r]' info:- 2>/dev/null");
+    const std::string mean = Shell(std::string("import -window ") + window + " -crop " + kFacePreview +
+                                   " +repage -format '%[fx:mean.r]' info:- 2>/dev/null");
     return mean.empty() ? -1.0 : std::atof(mean.c_str());
 }
 

@@ -43,7 +43,8 @@ struct ListCase {
 
 const ListCase kListCases[] = {
     {"a UVC camera's capture node is listed, its metadata node is not",
-     {{"/dev/video0", VideoNodeInfo{kCapture, "USB Camera: HD 720P"}}, {"/dev/video1", VideoNodeInfo{kMetadata, "USB Camera: HD 720P"}}},
+     {{"/dev/video0", VideoNodeInfo{kCapture, "USB Camera: HD 720P"}},
+      {"/dev/video1", VideoNodeInfo{kMetadata, "USB Camera: HD 720P"}}},
      {{"/dev/video0", "USB Camera: HD 720P"}}},
     {"a driver without a name gives no name",
      {{"/dev/video0", VideoNodeInfo{kCapture, ""}}, {"/dev/video2", VideoNodeInfo{kCapture, "集成摄像头"}}},
@@ -52,7 +53,8 @@ const ListCase kListCases[] = {
      {{"/dev/video10", VideoNodeInfo{kCapture, "ten"}}, {"/dev/video2", VideoNodeInfo{kCapture, "two"}}},
      {{"/dev/video2", "two"}, {"/dev/video10", "ten"}}},
     {"a node that cannot be asked and other device names are left out",
-     {{"/dev/video0", std::nullopt}, {"/dev/video-loop", VideoNodeInfo{kCapture, "x"}},
+     {{"/dev/video0", std::nullopt},
+      {"/dev/video-loop", VideoNodeInfo{kCapture, "x"}},
       {"/dev/video3", VideoNodeInfo{V4L2_CAP_VIDEO_OUTPUT, "out"}}},
      {}},
     {"no nodes, no cameras", {}, {}},

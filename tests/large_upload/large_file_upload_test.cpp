@@ -109,8 +109,7 @@ TEST_P(LargeMp4Upload, SendsTheRewriteOnlyForMp4WithTheIndexBehindAndLeavesNoCop
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LargeMp4Upload,
-                         testing::Values(Mp4Case{"lecture.mp4", false, true},
-                                         Mp4Case{"LECTURE.MP4", false, true},
+                         testing::Values(Mp4Case{"lecture.mp4", false, true}, Mp4Case{"LECTURE.MP4", false, true},
                                          Mp4Case{"streamed.mp4", true, false},
                                          Mp4Case{"lecture.mp4.bak", false, false}));
 
@@ -184,8 +183,8 @@ TEST_F(LargeFileUpload, AStalledKeepAliveDoesNotStallTheUpload)
 
     // The keep-alive server answers nothing until the test lets it, after the upload has ended;
     // its arrival lets the upload's reply go.
-    const std::string reply = command.UploadLargeFile(
-        clip, Url("/transfer/upload?hold=stalled"), Url("/transfer/keepalive/stall?gate=late&release=stalled"));
+    const std::string reply = command.UploadLargeFile(clip, Url("/transfer/upload?hold=stalled"),
+                                                      Url("/transfer/keepalive/stall?gate=late&release=stalled"));
     Release("late");
     EXPECT_TRUE(Arrived(reply, "lecture.mp4", ReadFile(reference / "lecture.mp4"))) << reply;
     const auto keepAlives = RequestsTo(server, "/transfer/keepalive/stall");

@@ -56,8 +56,8 @@ protected:
 TEST_F(LargeUploadService, ByIdUploadsAtOnceAndKeepsAliveTheRelativeUrlWithItsCookies)
 {
     const std::string id = SelectedId();
-    const std::optional<std::string> reply = service.UploadLargeFile(
-        Url("/transfer/upload?hold=alive"), id, "/transfer/keepalive?release=alive", FrameUrl());
+    const std::optional<std::string> reply = service.UploadLargeFile(Url("/transfer/upload?hold=alive"), id,
+                                                                     "/transfer/keepalive?release=alive", FrameUrl());
     ASSERT_TRUE(reply);
     EXPECT_NE(reply->find(R"("filename":"作业.docx")"), std::string::npos) << *reply;
     EXPECT_NE(reply->find("\"size\":700000,"), std::string::npos) << *reply;
@@ -72,14 +72,14 @@ TEST_F(LargeUploadService, AnythingButAKnownIdIsTheFilterOfANewChoice)
 {
     SelectedId();
     dialog.Answer(file.string());
-    const std::optional<std::string> reply = service.UploadLargeFile(
-        Url("/transfer/upload"), "文档 (*.docx;*.doc)|*.docx;*.doc|所有文件 (*.*)|*.*||",
-        Url("/transfer/keepalive"), FrameUrl());
+    const std::optional<std::string> reply =
+        service.UploadLargeFile(Url("/transfer/upload"), "文档 (*.docx;*.doc)|*.docx;*.doc|所有文件 (*.*)|*.*||",
+                                Url("/transfer/keepalive"), FrameUrl());
     ASSERT_TRUE(reply);
     EXPECT_NE(reply->find(R"("filename":"作业.docx")"), std::string::npos) << *reply;
     ASSERT_EQ(dialog.Shown().size(), 2u);
-    EXPECT_EQ(dialog.Shown().back(), (std::vector<HvFileFilter>{{"文档 (*.docx;*.doc)", {"*.docx", "*.doc"}},
-                                                                {"所有文件 (*.*)", {"*"}}}));
+    EXPECT_EQ(dialog.Shown().back(),
+              (std::vector<HvFileFilter>{{"文档 (*.docx;*.doc)", {"*.docx", "*.doc"}}, {"所有文件 (*.*)", {"*"}}}));
 }
 
 TEST_F(LargeUploadService, ACancelledChoiceIsUndefinedAndSendsNothing)

@@ -53,8 +53,10 @@ class LiveUpdate : public testing::Test {
 protected:
     void SetUp() override
     {
-        WriteFile(www / "installer", "#!/bin/sh\n# test installer\nprintf 'ran %s|%s|%s\\n' \"$#\" \"$*\" \"$(cut -d' ' -f6 "
-                                     "/proc/$$/stat)\" >> '" + marker + "'\n");
+        WriteFile(www / "installer",
+                  "#!/bin/sh\n# test installer\nprintf 'ran %s|%s|%s\\n' \"$#\" \"$*\" \"$(cut -d' ' -f6 "
+                  "/proc/$$/stat)\" >> '" +
+                      marker + "'\n");
         WriteFile(www / "flipped", ReadFile(www / "installer").replace(12, 1, "T"));
         WriteFile(www / "notaprogram", StandinPattern(0, 4096));
         ASSERT_TRUE(https.Start(0));
@@ -118,8 +120,7 @@ TEST_F(LiveUpdate, MatchingDigestStartsTheInstallerDetachedWithoutArgumentsAndEn
 {
     // Directly and through a redirect on the same host.
     const std::string digest = DigestOf(www / "installer");
-    for (const std::string& url :
-         {Url("/installer"), Url("/transfer/redirect?to=" + QueryValue(Url("/installer")))}) {
+    for (const std::string& url : {Url("/installer"), Url("/transfer/redirect?to=" + QueryValue(Url("/installer")))}) {
         fs::remove(marker);
         ended = 0;
         Update(url, digest);
@@ -165,9 +166,10 @@ TEST_F(LiveUpdate, ADigestThatDiffersInAnyWayRunsNothingAndDeletesTheFile)
         std::string path;
         std::string digest;
     };
-    for (const Case& c : {Case{"LowerCase", "/installer", lower}, Case{"47Characters", "/installer", digest.substr(0, 47)},
-                          Case{"49Characters", "/installer", digest + "0"}, Case{"Empty", "/installer", ""},
-                          Case{"FlippedByteInTheFile", "/flipped", digest}}) {
+    for (const Case& c :
+         {Case{"LowerCase", "/installer", lower}, Case{"47Characters", "/installer", digest.substr(0, 47)},
+          Case{"49Characters", "/installer", digest + "0"}, Case{"Empty", "/installer", ""},
+          Case{"FlippedByteInTheFile", "/flipped", digest}}) {
         shown.boxes.clear();
         Update(Url(c.path), c.digest);
         EXPECT_EQ(shown.boxes, std::vector<ShownBox>{kCheckFailed}) << c.name;

@@ -68,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RewriteMoovOffsets, MovesEveryTableInPlaceByTheIndexSize)
 {
-    const Box moov = Box::Container("moov", {Box::Leaf("mvhd", std::string(100, '\0')),
-                                             Track({Table({100, 200}, false)}),
-                                             Track({Table({300, uint64_t(1) << 33}, true)})});
+    const Box moov =
+        Box::Container("moov", {Box::Leaf("mvhd", std::string(100, '\0')), Track({Table({100, 200}, false)}),
+                                Track({Table({300, uint64_t(1) << 33}, true)})});
     size_t size = 0;
     int result = 0;
     std::vector<Box> rewritten = RewriteAndParse(moov, size, result);
@@ -110,20 +110,21 @@ TEST(RewriteMoovOffsets, OverflowConvertsEveryStcoAndMovesEveryTableByTheNewSize
 // Media in front of the place the index moves to stays where it is, also when the index grows.
 TEST(RewriteMoovOffsets, OffsetsInFrontOfTheIndexPlaceStay)
 {
-    const Box moov = Box::Container("moov", {Track({Table({10, 999, 1000, 5000}, false)}),
-                                             Track({Table({20, 1000 + (uint64_t(1) << 33)}, true)})});
+    const Box moov = Box::Container(
+        "moov", {Track({Table({10, 999, 1000, 5000}, false)}), Track({Table({20, 1000 + (uint64_t(1) << 33)}, true)})});
     size_t size = 0;
     int result = 0;
     std::vector<Box> rewritten = RewriteAndParse(moov, size, result, 1000);
     ASSERT_EQ(result, 0);
-    EXPECT_EQ(ChunkOffsets(*FindAll(rewritten, "stco").at(0)), (std::vector<uint64_t>{10, 999, 1000 + size, 5000 + size}));
+    EXPECT_EQ(ChunkOffsets(*FindAll(rewritten, "stco").at(0)),
+              (std::vector<uint64_t>{10, 999, 1000 + size, 5000 + size}));
     EXPECT_EQ(ChunkOffsets(*FindAll(rewritten, "co64").at(0)),
               (std::vector<uint64_t>{20, 1000 + (uint64_t(1) << 33) + size}));
 
     // An entry that stays never overflows; one that moves does, and then every table moves by the
     // new size while the entries in front stay.
-    const Box grows = Box::Container("moov", {Track({Table({0xFFFFFFF0u, 2000}, false)}),
-                                              Track({Table({30, 0xFFFFFFF0u}, false)})});
+    const Box grows =
+        Box::Container("moov", {Track({Table({0xFFFFFFF0u, 2000}, false)}), Track({Table({30, 0xFFFFFFF0u}, false)})});
     std::vector<Box> stays = RewriteAndParse(grows, size, result, 0xFFFFFFF1u);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(FindAll(stays, "stco").size(), 2u);
@@ -160,12 +161,12 @@ TEST_P(RewriteIndexTest, AcceptsOrRejects)
 
 INSTANTIATE_TEST_SUITE_P(
     Indexes, RewriteIndexTest,
-    ::testing::Values(IndexCase{"TenNestedContainers", Nested(10), 0},
-                      IndexCase{"ElevenNestedContainers", Nested(11), -1},
-                      IndexCase{"StcoCountTooBig", Box::Container("moov", {Box::Leaf("stco", Be32(0) + Be32(3) + Be32(1))}), -1},
-                      IndexCase{"StcoTooSmall", Box::Container("moov", {Box::Leaf("stco", Be32(0))}), -1},
-                      IndexCase{"Co64CountTooBig", Box::Container("moov", {Box::Leaf("co64", Be32(0) + Be32(1) + Be32(1))}), -1},
-                      IndexCase{"Co64TooSmall", Box::Container("moov", {Box::Leaf("co64", "")}), -1}),
+    ::testing::Values(
+        IndexCase{"TenNestedContainers", Nested(10), 0}, IndexCase{"ElevenNestedContainers", Nested(11), -1},
+        IndexCase{"StcoCountTooBig", Box::Container("moov", {Box::Leaf("stco", Be32(0) + Be32(3) + Be32(1))}), -1},
+        IndexCase{"StcoTooSmall", Box::Container("moov", {Box::Leaf("stco", Be32(0))}), -1},
+        IndexCase{"Co64CountTooBig", Box::Container("moov", {Box::Leaf("co64", Be32(0) + Be32(1) + Be32(1))}), -1},
+        IndexCase{"Co64TooSmall", Box::Container("moov", {Box::Leaf("co64", "")}), -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -186,7 +186,8 @@ TEST_P(Mp4FastStartRewrite, IndexComesFirstAndThePacketsStayTheSame)
     ASSERT_NE(before.find("packet|stream_index=1"), std::string::npos) << before;
     EXPECT_EQ(ProbeStreamsAndPackets(dir / "out.mp4"), before);
     if (GetParam().sameAsQtFaststart) {
-        ASSERT_EQ(::Run("qt-faststart " + Quote(dir / "in.mp4") + " " + Quote(dir / "reference.mp4") + " >/dev/null"), 0);
+        ASSERT_EQ(::Run("qt-faststart " + Quote(dir / "in.mp4") + " " + Quote(dir / "reference.mp4") + " >/dev/null"),
+                  0);
         EXPECT_TRUE(ReadFile(dir / "out.mp4") == ReadFile(dir / "reference.mp4"));
     }
 }
@@ -199,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"FreeAtomsBehindIndexAreDropped", WithFreeAtomsBehindIndex, {"ftyp", "moov", "free", "mdat"}, true},
         RewriteCase{"SixtyFourBitMdatSize", WithLargeMdatHeader, {"ftyp", "moov", "mdat"}, true},
         RewriteCase{"NoFileTypeAtom", WithoutFileType, {"moov", "free", "free", "mdat"}, true},
-        RewriteCase{"AtomBeforeFileTypeIsKept", WithAtomBeforeFileType, {"free", "ftyp", "moov", "free", "mdat"}, false},
+        RewriteCase{
+            "AtomBeforeFileTypeIsKept", WithAtomBeforeFileType, {"free", "ftyp", "moov", "free", "mdat"}, false},
         RewriteCase{"MediaBeforeFileTypeStays", WithMediaBeforeFileType, {"mdat", "ftyp", "moov", "mdat"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -234,20 +236,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"AlreadyFastStart", [] { return TheClips().fastStart; }, kMp4FastStartNothingToDo},
         RefusedCase{"GarbageBeforeFileType", [] { return "not an atom at all" + TheClips().indexAtEnd; },
                     kMp4FastStartNothingToDo},
-        RefusedCase{"UnknownAtomBehindIndex",
-                    [] { return TheClips().indexAtEnd + Serialize(Box::Leaf("abcd", "x")); }, kMp4FastStartNothingToDo},
+        RefusedCase{"UnknownAtomBehindIndex", [] { return TheClips().indexAtEnd + Serialize(Box::Leaf("abcd", "x")); },
+                    kMp4FastStartNothingToDo},
         RefusedCase{"OtherAtomBetweenIndexAndFree",
-                    [] { return TheClips().indexAtEnd + Serialize({Box::Leaf("wide", ""), Box::Leaf("free", "")}); },
+                    [] {
+                        return TheClips().indexAtEnd + Serialize({Box::Leaf("wide", ""), Box::Leaf("free", "")});
+                    },
                     kMp4FastStartNothingToDo},
         RefusedCase{"MdatSizeZero", WithMdatSizeZero, kMp4FastStartNothingToDo},
-        RefusedCase{"NotAnMp4", [] { return std::string("plain text, nothing like a movie\n"); }, kMp4FastStartNothingToDo},
+        RefusedCase{"NotAnMp4", [] { return std::string("plain text, nothing like a movie\n"); },
+                    kMp4FastStartNothingToDo},
         RefusedCase{"EmptyFile", [] { return std::string(); }, kMp4FastStartNothingToDo},
         RefusedCase{"ShorterThanOneAtom", [] { return std::string("ftyp\0\0", 6); }, kMp4FastStartNothingToDo},
         RefusedCase{"ShorterThanOneLargeAtom", [] { return Be32(1) + "mdat" + "1234"; }, kMp4FastStartNothingToDo},
         RefusedCase{"TruncatedInIndex",
-                    [] { return TheClips().indexAtEnd.substr(0, TheClips().indexAtEnd.size() - 100); }, kMp4FastStartFailed},
+                    [] { return TheClips().indexAtEnd.substr(0, TheClips().indexAtEnd.size() - 100); },
+                    kMp4FastStartFailed},
         RefusedCase{"TruncatedInMediaData",
-                    [] { return TheClips().indexAtEnd.substr(0, TheClips().indexAtEnd.size() / 2); }, kMp4FastStartFailed},
+                    [] { return TheClips().indexAtEnd.substr(0, TheClips().indexAtEnd.size() / 2); },
+                    kMp4FastStartFailed},
         RefusedCase{"TruncatedAtomHeader", [] { return TheClips().indexAtEnd + Be32(16); }, kMp4FastStartFailed},
         RefusedCase{"StcoCountTooBig", [] { return WithFirstStcoCount(0x10000000); }, kMp4FastStartFailed},
         RefusedCase{"ElevenNestedContainers", [] { return Synthetic(NestedIndex(11)); }, kMp4FastStartFailed},
@@ -278,14 +285,16 @@ TEST(Mp4FastStart, CopiesAcrossFileSystems)
     ASSERT_TRUE(fs::is_directory("/dev/shm", error)) << "the test needs the memory file system at /dev/shm";
     ScratchDir memory("/dev/shm");
     ScratchDir disk;
-    struct stat memoryStat {}, diskStat {};
+    struct stat memoryStat {
+    }, diskStat{};
     ASSERT_EQ(::stat(memory.path().c_str(), &memoryStat), 0);
     ASSERT_EQ(::stat(disk.path().c_str(), &diskStat), 0);
     ASSERT_NE(memoryStat.st_dev, diskStat.st_dev) << "/dev/shm and the temporary folder must be two file systems";
     WriteFile(memory / "in.mp4", TheClips().indexAtEnd);
 
     ASSERT_EQ(Mp4FastStart((memory / "in.mp4").string(), (disk / "out.mp4").string()), kMp4FastStartWritten);
-    ASSERT_EQ(::Run("qt-faststart " + Quote(memory / "in.mp4") + " " + Quote(disk / "reference.mp4") + " >/dev/null"), 0);
+    ASSERT_EQ(::Run("qt-faststart " + Quote(memory / "in.mp4") + " " + Quote(disk / "reference.mp4") + " >/dev/null"),
+              0);
     EXPECT_TRUE(ReadFile(disk / "out.mp4") == ReadFile(disk / "reference.mp4"));
 }
 

@@ -262,8 +262,7 @@ TEST_F(DocumentWindowExternal, WordObjectsForwardReadsWritesAndCallsByName)
     const QJsonValue range = get(bookmark, "Range").value(QStringLiteral("r"));
     const QJsonValue shapes = get(range, "InlineShapes").value(QStringLiteral("r"));
     EXPECT_EQ(call(shapes, "AddPicture", {QStringLiteral("/p.jpg"), 0, 1, range}).value(QStringLiteral("r")), range);
-    EXPECT_EQ(server.Document(0).pictures,
-              (std::vector<std::pair<std::u16string, std::string>>{{u"标题", "/p.jpg"}}));
+    EXPECT_EQ(server.Document(0).pictures, (std::vector<std::pair<std::u16string, std::string>>{{u"标题", "/p.jpg"}}));
 
     EXPECT_EQ(op(app, {{QStringLiteral("k"), QStringLiteral("set")},
                        {QStringLiteral("n"), QStringLiteral("Visible")},

@@ -218,8 +218,7 @@ TEST_F(DocumentWindowGui, CardPortsStopAtTheReaderWithACard)
         << R"(","samId":"05.01","texts":{"Name":"张三","Agency":"北京市公安局"}})";
     HvWebBrowerGui* window = Open(QStringLiteral("m"), QStringLiteral("/docwin/page.html"));
     ASSERT_NE(window, nullptr);
-    const QJsonObject answer =
-        QJsonDocument::fromJson(In(window, "external.readIdrCardBase()").toUtf8()).object();
+    const QJsonObject answer = QJsonDocument::fromJson(In(window, "external.readIdrCardBase()").toUtf8()).object();
     EXPECT_EQ(answer.value(QStringLiteral("sucess")).toString(), QStringLiteral("1"));
     EXPECT_EQ(answer.value(QStringLiteral("body")).toObject().value(QStringLiteral("Agency")).toString(),
               QStringLiteral("北京市公安局"));
@@ -321,7 +320,9 @@ TEST_F(DocumentWindowGui, UntrustedPagesAndFramesGetUndefined)
         return paths;
     };
     EXPECT_TRUE(WaitUntil([&] { return In(trusted, answers) == expected; }, 20000))
-        << In(trusted, answers).toStdString() << "\n" << In(trusted, frames).toStdString() << "\n" << requested();
+        << In(trusted, answers).toStdString() << "\n"
+        << In(trusted, frames).toStdString() << "\n"
+        << requested();
     const QString probe = QStringLiteral(
         "[typeof external.getClientApplicationCode(), typeof external.getTempFileName('.doc'),"
         " typeof external.createOfficeControl(1, 2, 3, 4), typeof external.uploadFile('a', 'b', 'c', 'd')].join()");

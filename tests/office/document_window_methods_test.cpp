@@ -41,7 +41,6 @@ protected:
             texts.push_back(box.text);
         return texts;
     }
-
 };
 
 TEST_F(DocumentWindowMethods, TemporaryNamesLeaveTheTmpCompanionAndNotTheNamedFile)
@@ -83,8 +82,8 @@ TEST_F(DocumentWindowMethods, UploadCallsBackOnlyAfterASuccessWithAReplyAndACall
 {
     const std::string reply = "{\"success\":\"ok\",\"t\":\"a \\\"q\\\" </script>\n'x'\r\nend\"}";
     const UploadRow rows[] = {
-        {0, "", "", false},    {0, "", "cb", false},    {0, reply, "", false}, {0, reply, "cb", false},
-        {1, "", "", false},    {1, "", "cb", false},    {1, reply, "", false}, {1, reply, "cb", true},
+        {0, "", "", false}, {0, "", "cb", false}, {0, reply, "", false}, {0, reply, "cb", false},
+        {1, "", "", false}, {1, "", "cb", false}, {1, reply, "", false}, {1, reply, "cb", true},
     };
     const std::string file = CachedFile();
     for (const UploadRow& row : rows) {
@@ -124,8 +123,8 @@ TEST_F(DocumentWindowMethods, UploadTakesOnlyFilesInsideTheCacheFolder)
     HvWebBrowerGuiMethods methods = Methods();
     platform.upload = HvUploadOutcome{1, "{\"success\":\"ok\"}"};
     const std::string sideways = cache.File("../" + elsewhere.Path().filename().string() + "/secret.txt");
-    for (const std::string& file : {elsewhere.File("secret.txt"), sideways, cache.Path().string(),
-                                    std::string("/etc/passwd"), std::string()}) {
+    for (const std::string& file :
+         {elsewhere.File("secret.txt"), sideways, cache.Path().string(), std::string("/etc/passwd"), std::string()}) {
         std::optional<HvPageCall> call;
         EXPECT_TRUE(methods.uploadFile("a.do", file, "cb", "", call)) << file;
         EXPECT_FALSE(call.has_value()) << file;

@@ -55,7 +55,7 @@ public:
     }
 
     std::map<std::string, std::string> served; // url -> body
-    int quietFailure = 22;                      // CURLE_HTTP_RETURNED_ERROR
+    int quietFailure = 22;                     // CURLE_HTTP_RETURNED_ERROR
     std::vector<Download> downloads;
     std::vector<Upload> uploads;
 };
@@ -73,8 +73,7 @@ public:
 
 // The environment of one test: a fresh cache folder and every service a double.
 struct OfficeRig {
-    explicit OfficeRig(const std::string& name)
-        : cache(std::filesystem::temp_directory_path() / ("office_rig_" + name))
+    explicit OfficeRig(const std::string& name) : cache(std::filesystem::temp_directory_path() / ("office_rig_" + name))
     {
         std::filesystem::remove_all(cache);
         std::filesystem::create_directories(cache);
@@ -83,7 +82,8 @@ struct OfficeRig {
 
     HvOfficeEnvironment Environment()
     {
-        return HvOfficeEnvironment{registry, boxes, windows, transfers, cookies, debug, clock, cache.string(), "HvClinetV3.0"};
+        return HvOfficeEnvironment{registry, boxes, windows,        transfers,     cookies,
+                                   debug,    clock, cache.string(), "HvClinetV3.0"};
     }
     // The names in the cache folder.
     std::vector<std::string> CacheFiles() const

@@ -20,7 +20,7 @@ struct OfficeUpload {
 };
 
 struct OfficeGuiEnvironment {
-    StandinServer& http;          // serves /office/doc/<name> and takes /office/upload
+    StandinServer& http;           // serves /office/doc/<name> and takes /office/upload
     HvCookieSynchronizer& cookies; // the mirror of the profile's cookies
     RecordingMessageBox& boxes;
     ProgIdRegistry& servers; // the program's registry of automation servers
@@ -30,7 +30,7 @@ struct OfficeGuiEnvironment {
 
     std::vector<OfficeUpload> Uploads();
 
-    std::mutex mutex; // the stand-in's thread writes, the test reads
+    std::mutex mutex;                             // the stand-in's thread writes, the test reads
     std::map<std::string, std::string> documents; // name -> body
     std::vector<OfficeUpload> uploads;
 };

@@ -24,14 +24,15 @@ void AddOfficeRoutes(StandinServer& http, OfficeGuiEnvironment& env)
     http.Http().Post("/office/upload", [&env](const httplib::Request& request, httplib::Response& response,
                                               const httplib::ContentReader& reader) {
         OfficeUpload upload{request.get_header_value("Cookie"), {}, {}};
-        reader([&](const httplib::MultipartFormData& header) {
-                   upload.fileName = header.filename;
-                   return true;
-               },
-               [&](const char* data, std::size_t length) {
-                   upload.bytes.append(data, length);
-                   return true;
-               });
+        reader(
+            [&](const httplib::MultipartFormData& header) {
+                upload.fileName = header.filename;
+                return true;
+            },
+            [&](const char* data, std::size_t length) {
+                upload.bytes.append(data, length);
+                return true;
+            });
         {
             std::lock_guard lock(env.mutex);
             env.uploads.push_back(upload);
@@ -71,7 +72,8 @@ int main(int argc, char** argv)
     excel.Register(rig.officeServers);
     ppt.Register(rig.officeServers);
 
-    OfficeGuiEnvironment environment{http, rig.assembly.Services().Cookies(), rig.boxes, rig.officeServers, word, excel, ppt};
+    OfficeGuiEnvironment environment{http, rig.assembly.Services().Cookies(), rig.boxes, rig.officeServers, word, excel,
+                                     ppt};
     g_environment = &environment;
     AddOfficeRoutes(http, environment);
     if (!http.Start(0))

@@ -21,9 +21,9 @@ protected:
         Start(HvCefClientOptions{
             "", QUrl(QString::fromStdString(Env().http.Origin()) + QStringLiteral("/browser/start.html")), ""});
         // Signs in inside the browser: the session cookie reaches the client's cookie mirror.
-        ASSERT_EQ(Call("const x = new XMLHttpRequest(); x.open('GET', '/transfer/login', false); x.send(); x.status")
-                      .toInt(),
-                  200);
+        ASSERT_EQ(
+            Call("const x = new XMLHttpRequest(); x.open('GET', '/transfer/login', false); x.send(); x.status").toInt(),
+            200);
         ASSERT_TRUE(WaitUntil([this] { return !Env().cookies.GetCookieString(UploadUrl()).empty(); }));
         std::lock_guard lock(Env().mutex);
         Env().uploads.clear();

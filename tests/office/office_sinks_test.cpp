@@ -57,7 +57,10 @@ public:
         if (cancel && writeCancel)
             *cancel = VARIANT_TRUE;
     }
-    void onDocumentBeforeClose(IDispatch* d, VariantBool* cancel) override { heard.push_back({"BeforeClose", d, nullptr, cancel}); }
+    void onDocumentBeforeClose(IDispatch* d, VariantBool* cancel) override
+    {
+        heard.push_back({"BeforeClose", d, nullptr, cancel});
+    }
     void onQuit() override
     {
         heard.push_back({"Quit"});
@@ -195,7 +198,8 @@ TEST_F(WordFixture, BeforeSaveDecodesLastFirstAndWritesCancelThroughItsPointer)
         EXPECT_EQ(owner.heard[0].saveAsUI, &a.saveAsUI);
         EXPECT_EQ(owner.heard[0].cancel, &a.cancel);
         EXPECT_EQ(a.cancel, VARIANT_TRUE); // what the server reads after the event
-        EXPECT_EQ(a.params.args[0].vt(), VT_BYREF | static_cast<std::uint16_t>(VarType::Bool)); // the argument itself untouched
+        EXPECT_EQ(a.params.args[0].vt(),
+                  VT_BYREF | static_cast<std::uint16_t>(VarType::Bool)); // the argument itself untouched
     }
 }
 
@@ -281,16 +285,42 @@ TEST(ExcelSink, EventRows)
         const char* heard; // null: nothing
     };
     const std::vector<Row> rows = {
-        {"close", 1570, {Variant::Dispatch(workbook), Variant::BoolRef(&cancel)}, IID_NULL, S_OK, "WorkbookBeforeClose"},
-        {"close, 3 args", 1570, {Variant::Dispatch(workbook), Variant::Bool(false), Variant::BoolRef(&cancel)}, IID_NULL,
-         E_INVALIDARG, nullptr},
-        {"save, SaveAsUI by value", 1571, {Variant::Dispatch(workbook), Variant::Bool(true), Variant::BoolRef(&cancel)},
-         IID_NULL, S_OK, "WorkbookBeforeSave"},
-        {"save, 2 args", 1571, {Variant::Dispatch(workbook), Variant::BoolRef(&cancel)}, IID_NULL, E_INVALIDARG, nullptr},
-        {"save, Cancel without pointer", 1571,
-         {Variant::Dispatch(workbook), Variant::Bool(true), Variant::BoolRef(nullptr)}, IID_NULL, E_INVALIDARG, nullptr},
-        {"save, other riid", 1571, {Variant::Dispatch(workbook), Variant::Bool(true), Variant::BoolRef(&cancel)},
-         kSomeInterface, E_INVALIDARG, nullptr},
+        {"close",
+         1570,
+         {Variant::Dispatch(workbook), Variant::BoolRef(&cancel)},
+         IID_NULL,
+         S_OK,
+         "WorkbookBeforeClose"},
+        {"close, 3 args",
+         1570,
+         {Variant::Dispatch(workbook), Variant::Bool(false), Variant::BoolRef(&cancel)},
+         IID_NULL,
+         E_INVALIDARG,
+         nullptr},
+        {"save, SaveAsUI by value",
+         1571,
+         {Variant::Dispatch(workbook), Variant::Bool(true), Variant::BoolRef(&cancel)},
+         IID_NULL,
+         S_OK,
+         "WorkbookBeforeSave"},
+        {"save, 2 args",
+         1571,
+         {Variant::Dispatch(workbook), Variant::BoolRef(&cancel)},
+         IID_NULL,
+         E_INVALIDARG,
+         nullptr},
+        {"save, Cancel without pointer",
+         1571,
+         {Variant::Dispatch(workbook), Variant::Bool(true), Variant::BoolRef(nullptr)},
+         IID_NULL,
+         E_INVALIDARG,
+         nullptr},
+        {"save, other riid",
+         1571,
+         {Variant::Dispatch(workbook), Variant::Bool(true), Variant::BoolRef(&cancel)},
+         kSomeInterface,
+         E_INVALIDARG,
+         nullptr},
         {"1572", 1572, {Variant::Dispatch(workbook)}, IID_NULL, S_OK, nullptr},
         {"1572, other riid", 1572, {}, kSomeInterface, E_INVALIDARG, nullptr},
     };
@@ -359,16 +389,37 @@ TEST(PptSink, EventRowsAndTheReadabilityCheck)
         {"save of a readable file", 2005, {Variant::Dispatch(present)}, IID_NULL, S_OK, "PresentationSave", false},
         {"save of a missing file", 2005, {Variant::Dispatch(gone)}, IID_NULL, S_OK, "PresentationSave", true},
         {"open", 2006, {Variant::Dispatch(present)}, IID_NULL, S_OK, "PresentationOpen", false},
-        {"before save", 2018, {Variant::Dispatch(present), Variant::Bool(true)}, IID_NULL, S_OK, "PresentationBeforeSave",
+        {"before save",
+         2018,
+         {Variant::Dispatch(present), Variant::Bool(true)},
+         IID_NULL,
+         S_OK,
+         "PresentationBeforeSave",
          false},
         {"selection change", 2001, {Variant::Dispatch(present)}, IID_NULL, S_OK, nullptr, false},
-        {"window activate", 2009, {Variant::Dispatch(present), Variant::Dispatch(window)}, IID_NULL, S_OK, nullptr, false},
+        {"window activate",
+         2009,
+         {Variant::Dispatch(present), Variant::Dispatch(window)},
+         IID_NULL,
+         S_OK,
+         nullptr,
+         false},
         {"next click", 2019, {Variant::Dispatch(present), Variant::Dispatch(window)}, IID_NULL, S_OK, nullptr, false},
         {"unknown id", 2020, {Variant::Dispatch(present)}, IID_NULL, DISP_E_MEMBERNOTFOUND, nullptr, false},
-        {"close, 2 args", 2004, {Variant::Dispatch(present), Variant::Bool(true)}, IID_NULL, DISP_E_BADPARAMCOUNT, nullptr,
+        {"close, 2 args",
+         2004,
+         {Variant::Dispatch(present), Variant::Bool(true)},
+         IID_NULL,
+         DISP_E_BADPARAMCOUNT,
+         nullptr,
          false},
-        {"before save, Cancel of another type", 2018, {Variant::Dispatch(present), Variant::I4(0)}, IID_NULL,
-         DISP_E_TYPEMISMATCH, nullptr, false},
+        {"before save, Cancel of another type",
+         2018,
+         {Variant::Dispatch(present), Variant::I4(0)},
+         IID_NULL,
+         DISP_E_TYPEMISMATCH,
+         nullptr,
+         false},
         {"other riid", 2005, {Variant::Dispatch(present)}, kSomeInterface, DISP_E_UNKNOWNINTERFACE, nullptr, false},
     };
     for (const Row& row : rows) {

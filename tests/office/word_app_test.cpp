@@ -246,7 +246,8 @@ TEST_F(WordAppTest, EventsWithoutAConnectionPointStillOpenTheDocument)
 TEST_F(WordAppTest, AutomationErrorsAreShownAndGoNoFurther)
 {
     ASSERT_TRUE(app.EditRemoteWord(kDocUrl, kUploadUrl));
-    word.Log()->FailOn("Document", Word::Document::SaveAs, DISP_E_EXCEPTION, static_cast<HRESULT>(0x800A1066), u"磁盘已满");
+    word.Log()->FailOn("Document", Word::Document::SaveAs, DISP_E_EXCEPTION, static_cast<HRESULT>(0x800A1066),
+                       u"磁盘已满");
     EXPECT_TRUE(ServerSawCancel(0));
     EXPECT_TRUE(rig.transfers.uploads.empty());
     ASSERT_EQ(rig.boxes.Shown().size(), 1u);

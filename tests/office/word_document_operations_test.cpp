@@ -122,11 +122,13 @@ TEST_F(WordOperationsTest, BookmarksByChineseNameAndMissingOnes)
     ASSERT_TRUE(app.EditRemoteWord(kDocUrl, "http://127.0.0.1/up"));
     app.SetBookmarkText("学生姓名", "张三");
     EXPECT_EQ(word.Last().Document(0).bookmarks.at(u"学生姓名"), u"张三");
-    EXPECT_EQ(word.Log()->CallsOf("Bookmarks", Word::Bookmarks::Item)[0].args, ByRefRecords({Variant::Bstr(u"学生姓名")}));
+    EXPECT_EQ(word.Log()->CallsOf("Bookmarks", Word::Bookmarks::Item)[0].args,
+              ByRefRecords({Variant::Bstr(u"学生姓名")}));
 
     app.SetBookmarkImage("照片", "/tmp/照片.png");
     ASSERT_EQ(word.Last().Document(0).pictures.size(), 1u);
-    EXPECT_EQ(word.Last().Document(0).pictures[0], std::make_pair(std::u16string(u"照片"), std::string("/tmp/照片.png")));
+    EXPECT_EQ(word.Last().Document(0).pictures[0],
+              std::make_pair(std::u16string(u"照片"), std::string("/tmp/照片.png")));
     const auto add = word.Log()->CallsOf("InlineShapes", Word::InlineShapes::AddPicture);
     ASSERT_EQ(add.size(), 1u);
     EXPECT_EQ(add[0].args.at(0), Describe(Variant::Bstr(u"/tmp/照片.png")));
@@ -148,7 +150,8 @@ TEST_F(WordOperationsTest, AppendTextAndHtmlAtTheEnd)
     app.AppendTextToEnd("。结尾");
     EXPECT_EQ(word.Log()->Sequence(),
               (std::vector<std::string>{"Application.5", "Selection.173", "Selection.503", "Selection.507"}));
-    EXPECT_EQ(word.Log()->CallsOf("Selection", Word::Selection::GoTo)[0].args, ByRefRecords(Word::GoToLastLineValues()));
+    EXPECT_EQ(word.Log()->CallsOf("Selection", Word::Selection::GoTo)[0].args,
+              ByRefRecords(Word::GoToLastLineValues()));
     EXPECT_EQ(word.Log()->CallsOf("Selection", Word::Selection::MoveDown)[0].args,
               ByRefRecords(Word::MoveDownParagraphValues()));
 
@@ -158,10 +161,12 @@ TEST_F(WordOperationsTest, AppendTextAndHtmlAtTheEnd)
     ASSERT_EQ(inserts.size(), 1u);
     const std::string html = inserts[0].args.at(0).value;
     EXPECT_EQ(html.substr(html.size() - 5), ".html");
-    EXPECT_EQ(word.Last().Document(0).insertedFiles.at(0), "\xEF\xBB\xBF" "a\r\nb");
+    EXPECT_EQ(word.Last().Document(0).insertedFiles.at(0), "\xEF\xBB\xBF"
+                                                           "a\r\nb");
     EXPECT_FALSE(std::filesystem::exists(html));
     EXPECT_TRUE(std::filesystem::exists(html.substr(0, html.size() - 5) + ".tmp"));
-    EXPECT_EQ(word.Last().Document(0).text, "to print。结尾\xEF\xBB\xBF" "a\r\nb");
+    EXPECT_EQ(word.Last().Document(0).text, "to print。结尾\xEF\xBB\xBF"
+                                            "a\r\nb");
 }
 
 TEST_F(WordOperationsTest, WithoutAServerNothingIsCalledOrShown)

@@ -73,7 +73,8 @@ TEST(WordInterface, TestServerAcceptsEveryCallWithTheCallersArgumentShapes)
         {"Document", Word::Document::Path, K::PropertyGet, [&] { document.GetProperty(Word::Document::Path); }},
         {"Dialogs", Word::Dialogs::Item, K::Method,
          [&] {
-             dialog = app.GetObject(Word::Application::Dialogs).CallObject(Word::Dialogs::Item, {Variant::I4(Word::kSaveAsDialog)});
+             dialog = app.GetObject(Word::Application::Dialogs)
+                          .CallObject(Word::Dialogs::Item, {Variant::I4(Word::kSaveAsDialog)});
          }},
         {"Dialog", Word::Dialog::Show, K::Method,
          [&] {

@@ -40,7 +40,8 @@ class RecordingSink final : public DispatchObject {
 public:
     // `fileOf` reads the file of an event's document object.
     RecordingSink(const Guid& events, std::function<std::string(const DispatchDriver&)> fileOf)
-        : m_events(events), m_fileOf(std::move(fileOf))
+        : m_events(events),
+          m_fileOf(std::move(fileOf))
     {
     }
 
@@ -118,8 +119,7 @@ std::vector<Kind> Kinds()
 
 // A server of one kind with a recording sink advised on it.
 struct Connected {
-    Connected(ProgIdRegistry& registry, const Kind& kind)
-        : sink(MakeCom<RecordingSink>(kind.events, kind.fileOf))
+    Connected(ProgIdRegistry& registry, const Kind& kind) : sink(MakeCom<RecordingSink>(kind.events, kind.fileOf))
     {
         EXPECT_TRUE(SUCCEEDED(app.CreateDispatch(registry, kind.progId)));
         const auto container = app.QueryInterface<IConnectionPointContainer>(IID_IConnectionPointContainer);

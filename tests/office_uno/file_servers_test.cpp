@@ -80,8 +80,8 @@ TEST_F(FileServerTest, WorkbookSavesUploadFreshCopiesInOrderAndTheSuiteStillSave
         DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:Save");
         ASSERT_TRUE(WaitUntil([&] { return rig.transfers.uploads.size() == save; }, 20000));
         // The suite's own save follows the event: the workbook is no longer modified.
-        ASSERT_TRUE(WaitUntil([&] { return !Reference<util::XModifiable>(model, uno::UNO_QUERY_THROW)->isModified(); },
-                              20000));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !Reference<util::XModifiable>(model, uno::UNO_QUERY_THROW)->isModified(); }, 20000));
     }
     WaitUntil([] { return false; }, 500);
     ASSERT_EQ(rig.transfers.uploads.size(), 2u);

@@ -139,7 +139,10 @@ std::string FlatDocument(const std::string& kind, const std::string& body)
            "</office:body></office:document>\n";
 }
 
-void DispatchOnFrame(HvUnoDocument& document, const char* command) { DispatchOnFrame(document.Frame(), command); }
+void DispatchOnFrame(HvUnoDocument& document, const char* command)
+{
+    DispatchOnFrame(document.Frame(), command);
+}
 
 void DispatchOnFrame(const Reference<frame::XFrame>& frame, const char* command,
                      const uno::Sequence<beans::PropertyValue>& arguments)

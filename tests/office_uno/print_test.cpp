@@ -102,8 +102,11 @@ TEST(UnoPrinting, PrintAgentPrintsItsFileThroughTheSuitesWordServer)
     HvUnoWordServer::Register(registry, SharedOffice(), windows);
     RecordingMessageBox boxes;
     const std::string path = MakeDocument("agent-printed.doc", "Printed by the agent 1234\n", "MS Word 97");
-    EXPECT_TRUE(PrintsOneJobWith([&] { EXPECT_EQ(RunVkCommandAgents({"-print", path}, registry, boxes), kVkDone); },
-                                 "Printed by the agent 1234"));
+    EXPECT_TRUE(PrintsOneJobWith(
+        [&] {
+            EXPECT_EQ(RunVkCommandAgents({"-print", path}, registry, boxes), kVkDone);
+        },
+        "Printed by the agent 1234"));
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(windows.Windows().empty()) << "the printed document was not closed";
 }
@@ -121,7 +124,8 @@ AgentRun RunAgent(const QStringList& arguments, bool display)
 {
     const QString program = QString::fromStdString(TestFolder()) + QStringLiteral("/VkOfficeAgent");
     if (!QFile::exists(program))
-        QFile::copy(QString::fromUtf8(std::getenv("HV_BINARY_DIR")) + QStringLiteral("/VkOfficeAgent/VkOfficeAgent"), program);
+        QFile::copy(QString::fromUtf8(std::getenv("HV_BINARY_DIR")) + QStringLiteral("/VkOfficeAgent/VkOfficeAgent"),
+                    program);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!display) {
         environment.remove(QStringLiteral("DISPLAY"));
@@ -149,13 +153,17 @@ TEST(UnoPrinting, PrintAgentProgramPrintsItsFileWithASuiteOfItsOwn)
     for (const bool display : {true, false}) {
         SCOPED_TRACE(display ? "with a display" : "without a display");
         AgentRun run;
-        EXPECT_TRUE(PrintsOneJobWith([&] { run = RunAgent({QStringLiteral("-print"), QString::fromStdString(path)}, display); },
-                                     "Printed by the agent program 2468"));
+        EXPECT_TRUE(PrintsOneJobWith(
+            [&] {
+                run = RunAgent({QStringLiteral("-print"), QString::fromStdString(path)}, display);
+            },
+            "Printed by the agent program 2468"));
         EXPECT_EQ(run.exitCode, kVkDone) << run.errors;
     }
     // Asked first without a display: the question counts as No and nothing is printed.
     const std::vector<int> before = JobIds();
-    const AgentRun asked = RunAgent({QStringLiteral("-print"), QStringLiteral("-confirm"), QString::fromStdString(path)}, false);
+    const AgentRun asked =
+        RunAgent({QStringLiteral("-print"), QStringLiteral("-confirm"), QString::fromStdString(path)}, false);
     EXPECT_EQ(asked.exitCode, kVkDone);
     EXPECT_NE(asked.errors.find("打印提示: 是否立即打印？\n"), std::string::npos) << asked.errors;
     EXPECT_EQ(JobIds(), before);

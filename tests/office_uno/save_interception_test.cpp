@@ -2,7 +2,6 @@
 // handler instead of the suite, forwarding it saves, and saves past the commands are reported once.
 #include <gtest/gtest.h>
 
-
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
@@ -32,8 +31,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_document->InterceptSaves([this](const HvUnoSaveRequest& r) { m_requests.push_back(r); }, error))
             << error;
-        ASSERT_TRUE(m_document->Watch([this](HvUnoSaveDone done) { m_done.push_back(done); }, nullptr, error))
-            << error;
+        ASSERT_TRUE(m_document->Watch([this](HvUnoSaveDone done) { m_done.push_back(done); }, nullptr, error)) << error;
         Reference<text::XTextDocument> text(m_document->Model(), uno::UNO_QUERY_THROW);
         text->getText()->insertString(text->getText()->getEnd(), " and the edit", false);
     }

@@ -2,7 +2,6 @@
 // found on the display by the file name in its title, and Ctrl+S pressed in it intercepted.
 #include <gtest/gtest.h>
 
-
 #include <QProcess>
 
 #include <com/sun/star/awt/XTopWindow2.hpp>
@@ -23,8 +22,8 @@ bool OnDisplay(const std::string& name)
     search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                              QStringLiteral("--name"), QString::fromStdString(name)});
     // A search that did not run or did not finish says nothing: only a window id found counts.
-    return search.waitForFinished(10000) && search.exitStatus() == QProcess::NormalExit &&
-           search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+    return search.waitForFinished(10000) && search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0 &&
+           !search.readAllStandardOutput().trimmed().isEmpty();
 }
 
 } // namespace
@@ -84,13 +83,13 @@ TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself
     std::string bytesSeenByHandler;
     bool forwarded = false;
     ASSERT_TRUE(document->InterceptSaves(
-                    [&](const HvUnoSaveRequest& request) {
-                        if (++saves == 1)
-                            bytesSeenByHandler = FileBytes(path);
-                        std::string forwardError;
-                        forwarded = document->ForwardSave(request, forwardError);
-                    },
-                    error))
+        [&](const HvUnoSaveRequest& request) {
+            if (++saves == 1)
+                bytesSeenByHandler = FileBytes(path);
+            std::string forwardError;
+            forwarded = document->ForwardSave(request, forwardError);
+        },
+        error))
         << error;
     ASSERT_TRUE(WaitUntil([] { return OnDisplay("pkmKEY9.doc"); }, kSuiteWaitMs));
 

@@ -80,7 +80,8 @@ std::vector<bool> PicturesOf(const Reference<frame::XModel>& model)
     std::vector<bool> loaded;
     for (const rtl::OUString& name : pictures->getElementNames()) {
         const Reference<graphic::XGraphic> graphic(
-            Reference<beans::XPropertySet>(pictures->getByName(name), uno::UNO_QUERY_THROW)->getPropertyValue("Graphic"),
+            Reference<beans::XPropertySet>(pictures->getByName(name), uno::UNO_QUERY_THROW)
+                ->getPropertyValue("Graphic"),
             uno::UNO_QUERY);
         loaded.push_back(graphic.is());
     }
@@ -189,7 +190,8 @@ TEST_F(WordServerTest, PictureIsPlacedAtAChineseBookmark)
 {
     const Reference<frame::XModel> model =
         Edit("picture.doc",
-             FlatDocument("text", "<office:text><text:p>照片：<text:bookmark text:name=\"学生照片\"/>。</text:p></office:text>"),
+             FlatDocument(
+                 "text", "<office:text><text:p>照片：<text:bookmark text:name=\"学生照片\"/>。</text:p></office:text>"),
              "fodt");
     ASSERT_TRUE(model.is());
     app.SetBookmarkImage("学生照片", WritePicture(TestFolder() + "/照片.png"));
@@ -200,7 +202,8 @@ TEST_F(WordServerTest, ChineseBookmarkIsFilledAndTextAndHtmlAreAppended)
 {
     const Reference<frame::XModel> model =
         Edit("bookmark.doc",
-             FlatDocument("text", "<office:text><text:p>姓名：<text:bookmark text:name=\"学生姓名\"/>。</text:p></office:text>"),
+             FlatDocument(
+                 "text", "<office:text><text:p>姓名：<text:bookmark text:name=\"学生姓名\"/>。</text:p></office:text>"),
              "fodt");
     ASSERT_TRUE(model.is());
     app.SetBookmarkText("学生姓名", "张三");
@@ -227,8 +230,11 @@ TEST_F(WordServerTest, CallsOutsideTheServedOnesFail)
         return S_OK;
     };
     EXPECT_EQ(scodeOf([&] { application.GetProperty(9999); }), DISP_E_MEMBERNOTFOUND);
-    EXPECT_EQ(scodeOf([&] { application.SetProperty(Word::Application::Visible, Variant::I4(1)); }), DISP_E_TYPEMISMATCH);
-    EXPECT_EQ(scodeOf([&] { application.Call(Word::Application::Quit, {Variant::I2(-1), Variant::I2(0), Variant::I2(0)}); }),
+    EXPECT_EQ(scodeOf([&] { application.SetProperty(Word::Application::Visible, Variant::I4(1)); }),
+              DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(scodeOf([&] {
+                  application.Call(Word::Application::Quit, {Variant::I2(-1), Variant::I2(0), Variant::I2(0)});
+              }),
               DISP_E_TYPEMISMATCH);
     const DispatchDriver documents = application.GetObject(Word::Application::Documents);
     ByRefArgs open(Word::OpenValues(ToUtf16(MakeDocument("shape.doc", "x\n", "MS Word 97")), 2));

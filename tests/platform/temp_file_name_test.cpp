@@ -27,8 +27,7 @@ TEST_F(TempFileNameTest, CreatesEmptyDistinctFilesWithThreeLetterPrefixAndHexNum
     for (int i = 0; i < 200; ++i) {
         const std::string path = CreateTempFileName(dir.string(), "pkmXYZ");
         ASSERT_FALSE(path.empty());
-        EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("pkm[0-9A-F]{1,4}\\.tmp")))
-            << path;
+        EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("pkm[0-9A-F]{1,4}\\.tmp"))) << path;
         EXPECT_EQ(fs::file_size(path), 0u);
         seen.insert(path);
     }

@@ -14,8 +14,7 @@ bool Run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(60'000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    return process.waitForFinished(60'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 std::string Attribute(ipp_t* response, const char* name)
@@ -50,9 +49,9 @@ CupsTestQueue::CupsTestQueue() : m_name("hv-print-test-" + std::to_string(QCoreA
     const QString source = qEnvironmentVariable("HV_SOURCE_DIR");
     const QString name = QString::fromStdString(m_name);
     m_ready = Run(QStringLiteral("bash"), {source + QStringLiteral("/scripts/start-cups.sh")}) &&
-              Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-                                              QStringLiteral("-E"), QStringLiteral("-m"),
-                                              QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")});
+              Run(QStringLiteral("lpadmin"),
+                  {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-E"),
+                   QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")});
     if (m_ready)
         qputenv("LPDEST", m_name.c_str());
 }

@@ -109,7 +109,8 @@ TEST_F(EmsPrinterTest, FailuresBeforeTheWaitEndWithoutShowingTheWindow)
         std::function<void(PrintDialogRig&)> setUp;
         const char* message;
     } rows[] = {
-        {"no default printer", [](PrintDialogRig& t) { t.system.defaultPrinter.reset(); }, "当前没有设置默认打印机(0)！"},
+        {"no default printer", [](PrintDialogRig& t) { t.system.defaultPrinter.reset(); },
+         "当前没有设置默认打印机(0)！"},
         {"no defaults", [](PrintDialogRig& t) { t.system.defaults.reset(); }, "当前没有设置默认打印机（1）！"},
         {"not JSON", [](PrintDialogRig& t) { t.dialog.SetLayout("[{"); }, "无效的数据格式！"},
         {"job refused", [](PrintDialogRig& t) { t.device.endSucceeds = false; }, "抱歉，打印失败！"},

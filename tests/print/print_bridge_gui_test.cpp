@@ -21,9 +21,6 @@
 
 namespace {
 
-
-
-
 class PrintBridgeGui : public ClientFixture {
 protected:
     void SetUp() override
@@ -53,12 +50,13 @@ protected:
 TEST_F(PrintBridgeGui, ATwoPageLayoutPrintsSilentlyAndTheCallWaitsForTheQueue)
 {
     const QString layout =
-        QStringLiteral(R"([[)"
-                       R"({"x":20,"y":20,"width":80,"height":20,"fontheight":5,"text":"学生成绩单语文数学英语物理化学生物","orientation":"LANDSCAPE","duplex":true},)"
-                       R"({"x":20,"y":50,"width":150,"height":10,"fontheight":4,"align":"right","text":"RightLine"},)"
-                       R"({"x":20,"y":70,"imagetype":"base64","width":40,"height":20,"text":"%1"},)"
-                       R"({"x":100,"y":70,"imagetype":"base64","width":60,"text":"%2"}],)"
-                       R"([{"x":20,"y":20,"text":"第二页"}]])")
+        QStringLiteral(
+            R"([[)"
+            R"({"x":20,"y":20,"width":80,"height":20,"fontheight":5,"text":"学生成绩单语文数学英语物理化学生物","orientation":"LANDSCAPE","duplex":true},)"
+            R"({"x":20,"y":50,"width":150,"height":10,"fontheight":4,"align":"right","text":"RightLine"},)"
+            R"({"x":20,"y":70,"imagetype":"base64","width":40,"height":20,"text":"%1"},)"
+            R"({"x":100,"y":70,"imagetype":"base64","width":60,"text":"%2"}],)"
+            R"([{"x":20,"y":20,"text":"第二页"}]])")
             .arg(QString::fromStdString(Base64Image(Qt::red, {200, 100}, "PNG")),
                  QString::fromStdString(Base64Image(Qt::blue, {300, 150}, "JPEG")));
     EXPECT_EQ(Call(QStringLiteral("printTemplate(0, 0, %1, '成绩单')").arg(JsLiteral(layout))),

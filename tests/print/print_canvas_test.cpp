@@ -109,12 +109,13 @@ TEST_F(PrintCanvasTest, VerticalCentringMovesTheTopByHalfTheFreeHeight)
 TEST_F(PrintCanvasTest, FontsAreKeptPerHeightWeightAndFace)
 {
     canvas.DrawTextItem(0, 0, "a", 4, 0, 50, false, 0, "宋体");
-    canvas.DrawTextItem(0, 0, "b", 4, 0, 50, false, 0, "黑体");  // another face: its own font
-    canvas.DrawTextItem(0, 0, "c", 4, 0, 50, true, 0, "黑体");   // bold after regular: a bold font
-    canvas.DrawTextItem(0, 0, "d", 4, 0, 50, false, 0, "黑体");  // regular after bold: the regular one
+    canvas.DrawTextItem(0, 0, "b", 4, 0, 50, false, 0, "黑体"); // another face: its own font
+    canvas.DrawTextItem(0, 0, "c", 4, 0, 50, true, 0, "黑体");  // bold after regular: a bold font
+    canvas.DrawTextItem(0, 0, "d", 4, 0, 50, false, 0, "黑体"); // regular after bold: the regular one
     canvas.DrawTextItem(0, 0, "e", 4, 0, 50, false, 0, "宋体");
     canvas.DrawTextItem(0, 0, "f", 3, 0, 50, false, 0, "宋体");
-    const std::vector<RecordedFont> made{{94, false, "宋体"}, {94, false, "黑体"}, {94, true, "黑体"}, {70, false, "宋体"}};
+    const std::vector<RecordedFont> made{
+        {94, false, "宋体"}, {94, false, "黑体"}, {94, true, "黑体"}, {70, false, "宋体"}};
     EXPECT_EQ(surface.fonts, made);
     const std::vector<RecordedFont> used{made[0], made[1], made[2], made[1], made[0], made[3]};
     ASSERT_EQ(Drawn().size(), used.size());

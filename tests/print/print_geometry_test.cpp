@@ -17,9 +17,17 @@ TEST(PrintGeometry, ToDeviceRoundsInTheFixedOrderAndHoldsHugeValues)
         double dpi;
         int expected;
     } rows[] = {
-        {10, 600, 236},     {25, 600, 591},       {50, 600, 1181},      {3, 600, 71},
-        {0, 600, 0},        {-1, 600, -23},       {-10, 600, -235},     {20, 1200, 945},
-        {INT_MAX, 600, 236220}, {INT64_MAX, 600, 236220}, {INT64_MIN, 600, -236219},
+        {10, 600, 236},
+        {25, 600, 591},
+        {50, 600, 1181},
+        {3, 600, 71},
+        {0, 600, 0},
+        {-1, 600, -23},
+        {-10, 600, -235},
+        {20, 1200, 945},
+        {INT_MAX, 600, 236220},
+        {INT64_MAX, 600, 236220},
+        {INT64_MIN, 600, -236219},
     };
     for (const auto& row : rows)
         EXPECT_EQ(ToDevice(row.mm, row.dpi), row.expected) << row.mm << " mm at " << row.dpi;
@@ -43,11 +51,10 @@ TEST(PrintGeometry, PlacementTable)
         int imageLeft;
         int textLeft;
     } rows[] = {
-        {10, 10, 165, 160},  // the 3 mm margin example
-        {10, 11, 165, 160},  // half the average width in integer arithmetic
-        {0, 10, -70, -75},   // the truncation goes toward zero
-        {-1, 10, -93, -98},
-        {25, 0, 520, 520},
+        {10, 10, 165, 160}, // the 3 mm margin example
+        {10, 11, 165, 160}, // half the average width in integer arithmetic
+        {0, 10, -70, -75},  // the truncation goes toward zero
+        {-1, 10, -93, -98}, {25, 0, 520, 520},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(g.ImageLeft(row.x), row.imageLeft) << row.x;
@@ -84,7 +91,8 @@ TEST(PrintGeometry, LargestFittingSizeIsTheLastSizeWhoseFontFitsTheBox)
     const struct {
         int boxHeight;
         int size;
-    } rows[] = {{236, 10}, {235, 9}, {258, 10}, {259, 11}, {23, 1}, {22, 0}, {0, 0}, {-5, 0}, {INT_MAX, kLayoutMmLimit}};
+    } rows[] = {
+        {236, 10}, {235, 9}, {258, 10}, {259, 11}, {23, 1}, {22, 0}, {0, 0}, {-5, 0}, {INT_MAX, kLayoutMmLimit}};
     for (const auto& row : rows)
         EXPECT_EQ(g.LargestFittingSize(row.boxHeight), row.size) << row.boxHeight;
 }

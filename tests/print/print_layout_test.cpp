@@ -26,14 +26,31 @@ TEST(PrintLayout, IntegerKeyCoercions)
         const char* json;
         std::optional<int> expected;
     } rows[] = {
-        {"15", 15},           {"\"15\"", 15},      {"\" -7ab\"", -7},     {"\"\\t+8\"", 8},
-        {"\"abc\"", 0},       {"\"\"", 0},         {"\"-\"", 0},          {"15.9", 15},
-        {"-2.5", -2},         {"2.0", 2},          {"1e3", 1000},         {"true", 1},
-        {"false", 0},         {"null", 0},         {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
-        {"2147483648", std::nullopt},              {"-2147483649", std::nullopt},
-        {"18446744073709551615", std::nullopt},    {"1e300", std::nullopt},
-        {"2147483647.9", INT_MAX},                 {"\"99999999999\"", std::nullopt},
-        {"\"-2147483648x\"", INT_MIN},             {"[1]", std::nullopt}, {"{}", std::nullopt},
+        {"15", 15},
+        {"\"15\"", 15},
+        {"\" -7ab\"", -7},
+        {"\"\\t+8\"", 8},
+        {"\"abc\"", 0},
+        {"\"\"", 0},
+        {"\"-\"", 0},
+        {"15.9", 15},
+        {"-2.5", -2},
+        {"2.0", 2},
+        {"1e3", 1000},
+        {"true", 1},
+        {"false", 0},
+        {"null", 0},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"18446744073709551615", std::nullopt},
+        {"1e300", std::nullopt},
+        {"2147483647.9", INT_MAX},
+        {"\"99999999999\"", std::nullopt},
+        {"\"-2147483648x\"", INT_MIN},
+        {"[1]", std::nullopt},
+        {"{}", std::nullopt},
     };
     for (const auto& row : rows)
         EXPECT_EQ(LayoutInt(Json(std::string("[") + row.json + "]")[0]), row.expected) << row.json;
@@ -45,8 +62,8 @@ TEST(PrintLayout, StringKeyCoercions)
         const char* json;
         std::optional<std::string> expected;
     } rows[] = {
-        {"\"宋体\"", "宋体"}, {"null", ""}, {"true", "true"}, {"false", "false"},
-        {"5", std::nullopt}, {"1.5", std::nullopt}, {"[]", std::nullopt}, {"{}", std::nullopt},
+        {"\"宋体\"", "宋体"}, {"null", ""},          {"true", "true"},     {"false", "false"},
+        {"5", std::nullopt},  {"1.5", std::nullopt}, {"[]", std::nullopt}, {"{}", std::nullopt},
     };
     for (const auto& row : rows)
         EXPECT_EQ(LayoutString(Json(std::string("[") + row.json + "]")[0]), row.expected) << row.json;
@@ -58,9 +75,8 @@ TEST(PrintLayout, AlignmentWords)
         const char* word;
         unsigned flags;
     } rows[] = {
-        {"left", 0},       {"center", 1}, {"right", 2},  {"top", 0},      {"bottom", 8},
-        {"vcenter", 0x24}, {"middle", 5}, {"Center", 0}, {"RIGHT", 0},    {"", 0},
-        {"centre", 0},     {" right", 0},
+        {"left", 0},   {"center", 1}, {"right", 2}, {"top", 0}, {"bottom", 8}, {"vcenter", 0x24},
+        {"middle", 5}, {"Center", 0}, {"RIGHT", 0}, {"", 0},    {"centre", 0}, {" right", 0},
     };
     for (const auto& row : rows)
         EXPECT_EQ(AlignmentFlags(row.word), row.flags) << row.word;

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // A BMP header that announces 40000 × 40000 pixels and carries none.
 std::string Base64HugeBmp()
 {
@@ -38,8 +37,6 @@ std::string Base64HugeBmp()
     Base64Encode(header, sizeof header, out);
     return out;
 }
-
-
 
 class QtPrintRender : public testing::Test {
 protected:
@@ -65,11 +62,18 @@ protected:
 
 TEST_F(QtPrintRender, TextsFontsAndImagesLandInTheirMillimetreBoxes)
 {
-    const std::string layout = R"([[)"
-        R"({"x":20,"y":30,"imagetype":"base64","width":40,"height":20,"text":")" + Base64Image(Qt::red, {200, 100}, "PNG") + R"("},)"
-        R"({"x":20,"y":60,"imagetype":"base64","width":60,"text":")" + Base64Image(Qt::blue, {300, 150}, "JPEG") + R"("},)"
+    const std::string layout =
+        R"([[)"
+        R"({"x":20,"y":30,"imagetype":"base64","width":40,"height":20,"text":")" +
+        Base64Image(Qt::red, {200, 100}, "PNG") +
+        R"("},)"
+        R"({"x":20,"y":60,"imagetype":"base64","width":60,"text":")" +
+        Base64Image(Qt::blue, {300, 150}, "JPEG") +
+        R"("},)"
         R"({"x":100,"y":30,"imagetype":"base64","text":"bm90IGFuIGltYWdl"},)"
-        R"({"x":100,"y":30,"imagetype":"base64","width":10,"height":10,"text":")" + Base64HugeBmp() + R"("},)"
+        R"({"x":100,"y":30,"imagetype":"base64","width":10,"height":10,"text":")" +
+        Base64HugeBmp() +
+        R"("},)"
         R"({"x":20,"y":100,"width":60,"height":20,"fontheight":5,"text":"中文排版测试宋体文字在框内自动换行"},)"
         R"({"x":20,"y":130,"width":100,"height":10,"fontheight":4,"align":"right","text":"RightAligned"},)"
         R"({"x":20,"y":150,"fontheight":4,"bold":1,"text":"AtThePoint"})"
@@ -119,12 +123,13 @@ bool Dark(QRgb p)
 
 TEST_F(QtPrintRender, VerticalAlignmentMovesSingleLinesOnlyAndBoxesClip)
 {
-    const QString pdf = Print(R"([[)"
-                              R"({"x":20,"y":20,"width":60,"height":20,"fontheight":4,"align":"bottom","text":"BottomWord"},)"
-                              R"({"x":20,"y":50,"width":60,"height":20,"fontheight":4,"align":"vcenter","text":"VCenterWord"},)"
-                              R"({"x":20,"y":80,"width":20,"height":10,"fontheight":4,"align":"vcenter",)"
-                              R"("text":"ClippedClippedClippedClippedClipped"})"
-                              R"(]])");
+    const QString pdf =
+        Print(R"([[)"
+              R"({"x":20,"y":20,"width":60,"height":20,"fontheight":4,"align":"bottom","text":"BottomWord"},)"
+              R"({"x":20,"y":50,"width":60,"height":20,"fontheight":4,"align":"vcenter","text":"VCenterWord"},)"
+              R"({"x":20,"y":80,"width":20,"height":10,"fontheight":4,"align":"vcenter",)"
+              R"("text":"ClippedClippedClippedClippedClipped"})"
+              R"(]])");
     ASSERT_FALSE(pdf.isEmpty());
     int seen = 0;
     for (const PdfWord& word : PdfWords(pdf, 1)) {
@@ -151,12 +156,13 @@ TEST_F(QtPrintRender, VerticalAlignmentMovesSingleLinesOnlyAndBoxesClip)
 
 TEST_F(QtPrintRender, HugeSizesFromThePageFinish)
 {
-    const QString pdf = Print(R"([[)"
-                              R"({"x":1,"y":1,"fontheight":2147483647,"text":"A"},)"
-                              R"({"x":1,"y":1,"fontheight":2147483647,"width":2147483647,"height":2147483647,"text":"B"},)"
-                              R"({"x":-2147483648,"y":2147483647,"width":-2147483648,"height":-2147483648,"text":"C"},)"
-                              R"({"x":10,"y":10,"text":"AfterThem"})"
-                              R"(]])");
+    const QString pdf =
+        Print(R"([[)"
+              R"({"x":1,"y":1,"fontheight":2147483647,"text":"A"},)"
+              R"({"x":1,"y":1,"fontheight":2147483647,"width":2147483647,"height":2147483647,"text":"B"},)"
+              R"({"x":-2147483648,"y":2147483647,"width":-2147483648,"height":-2147483648,"text":"C"},)"
+              R"({"x":10,"y":10,"text":"AfterThem"})"
+              R"(]])");
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("AfterThem")));
 }

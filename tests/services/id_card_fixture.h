@@ -27,16 +27,20 @@ namespace fs = std::filesystem;
 // The picture files the simulator can write, with binary contents and their base64.
 inline const std::string kPhotoBytes("\xff\xd8\xff\xe0photo\0jpg", 13);
 inline const std::string kPhotoBase64 = "/9j/4HBob3RvAGpwZw==";
-inline const std::string kFrontBytes("\xff\xd8" "front\0", 8);
+inline const std::string kFrontBytes("\xff\xd8"
+                                     "front\0",
+                                     8);
 inline const std::string kFrontBase64 = "/9hmcm9udAA=";
-inline const std::string kBehindBytes("\xff\xd8" "behind\x01\x02", 10);
+inline const std::string kBehindBytes("\xff\xd8"
+                                      "behind\x01\x02",
+                                      10);
 inline const std::string kBehindBase64 = "/9hiZWhpbmQBAg==";
 
 inline fs::path NewFolder(const char* name)
 {
     static int counter = 0;
-    const fs::path folder =
-        fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    const fs::path folder = fs::temp_directory_path() /
+                            (std::string(name) + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

@@ -23,7 +23,7 @@ const std::string kSamId = R"("Samid":"05.01-20201231-0012345678",)";
 struct OutcomeRow {
     const char* name;
     const char* request;
-    const char* results;           // the simulator's results per call, JSON
+    const char* results;               // the simulator's results per call, JSON
     std::vector<const char*> pictures; // what ReadBaseInfosPhoto writes
     std::string answer;
     std::vector<std::string> calls;
@@ -48,27 +48,41 @@ Json::Value ParseJson(const std::string& text)
 }
 
 const OutcomeRow kOutcomes[] = {
-    {"NoReader", kWithPhoto, R"({"InitComm":0})", kAll, "{\"msg\":\"没有发现读卡器！\",\"sucess\":\"0\"}\n",
-     {"InitComm 1001"}, false},
-    {"SamFailure", kBase, R"({"GetSAMIDToStr":0})", kAll, "{\"msg\":\"获取设备ID失败！\",\"sucess\":\"-1\"}\n",
-     {"InitComm 1001", "GetSAMIDToStr", "CloseComm"}, false},
-    {"NoCard", kBase, R"({"Authenticate":0})", kAll,
-     "{" + kSamId + "\"msg\":\"没有发现身份证！\",\"sucess\":\"-2\"}\n", Sequence({"CloseComm"}), false},
+    {"NoReader",
+     kWithPhoto,
+     R"({"InitComm":0})",
+     kAll,
+     "{\"msg\":\"没有发现读卡器！\",\"sucess\":\"0\"}\n",
+     {"InitComm 1001"},
+     false},
+    {"SamFailure",
+     kBase,
+     R"({"GetSAMIDToStr":0})",
+     kAll,
+     "{\"msg\":\"获取设备ID失败！\",\"sucess\":\"-1\"}\n",
+     {"InitComm 1001", "GetSAMIDToStr", "CloseComm"},
+     false},
+    {"NoCard", kBase, R"({"Authenticate":0})", kAll, "{" + kSamId + "\"msg\":\"没有发现身份证！\",\"sucess\":\"-2\"}\n",
+     Sequence({"CloseComm"}), false},
     {"ReadFailure", kBase, R"({"ReadBaseInfos":0})", kAll,
-     "{" + kSamId + "\"msg\":\"读取身份证失败！\",\"sucess\":\"-3\"}\n", Sequence({"ReadBaseInfos", "CloseComm"}), false},
+     "{" + kSamId + "\"msg\":\"读取身份证失败！\",\"sucess\":\"-3\"}\n", Sequence({"ReadBaseInfos", "CloseComm"}),
+     false},
     {"PhotoReadFailure", kWithPhoto, R"({"ReadBaseInfosPhoto":0})", kAll,
      "{" + kSamId + "\"msg\":\"读取身份证失败！\",\"sucess\":\"-3\"}\n",
      Sequence({"ReadBaseInfosPhoto 0 <private folder>", "CloseComm"}), false},
-    {"BaseRead", kBase, "{}", kAll,
-     "{" + kSamId + "\"body\":" + kHolderBody + ",\"msg\":\"\",\"sucess\":\"1\"}\n",
+    {"BaseRead", kBase, "{}", kAll, "{" + kSamId + "\"body\":" + kHolderBody + ",\"msg\":\"\",\"sucess\":\"1\"}\n",
      Sequence({"ReadBaseInfos", "CloseComm"}), false},
     {"PhotoRead", kWithPhoto, "{}", kAll,
      "{" + kSamId + "\"behind\":\"" + kBehindBase64 + "\",\"body\":" + kHolderBody + ",\"front\":\"" + kFrontBase64 +
          "\",\"msg\":\"\",\"photo\":\"" + kPhotoBase64 + "\",\"sucess\":\"1\"}\n",
      Sequence({"ReadBaseInfosPhoto 0 <private folder>", "CloseComm"}), false},
-    {"PhotoNotWritten", kWithPhoto, "{}", {},
+    {"PhotoNotWritten",
+     kWithPhoto,
+     "{}",
+     {},
      "{" + kSamId + "\"body\":" + kHolderBody + ",\"msg\":\"\",\"sucess\":\"1\"}\n",
-     Sequence({"ReadBaseInfosPhoto 0 <private folder>", "CloseComm"}), true},
+     Sequence({"ReadBaseInfosPhoto 0 <private folder>", "CloseComm"}),
+     true},
 };
 
 class IdCardOutcomeTest : public IdCardTest, public testing::WithParamInterface<OutcomeRow> {};
@@ -131,14 +145,14 @@ TEST_F(IdCardTest, PicturesLeftFromEarlierReadsAreNotAttached)
 TEST_F(IdCardTest, TextsFillingTheirBuffersArriveAsUtf8)
 {
     Json::Value texts = Holder();
-    texts["Name"] = "欧阳娜娜欧阳娜娜欧阳娜娜欧阳娜A";            // 15 x 2 + 1 = 31 bytes
-    texts["Gender"] = "男";                                        // 2 + NUL = 3
-    texts["Folk"] = "𠀀𠀀";                                        // 2 x 4 + NUL of 10
+    texts["Name"] = "欧阳娜娜欧阳娜娜欧阳娜娜欧阳娜A"; // 15 x 2 + 1 = 31 bytes
+    texts["Gender"] = "男";                            // 2 + NUL = 3
+    texts["Folk"] = "𠀀𠀀";                            // 2 x 4 + NUL of 10
     texts["Address"] = "北京市东城区景山前街四号北京市东城区景山前街四号北京市东城区景山前街道"; // 35 x 2 + 1 = 71
     texts["Address"] = texts["Address"].asString() + "1";
-    texts["Agency"] = "北京市公安局东城分局北京市公安A";            // 31
-    texts["Code"] = "11010119900101123X0";                        // 19
-    texts["ExpireEnd"] = "长期长期A";                              // 9
+    texts["Agency"] = "北京市公安局东城分局北京市公安A"; // 31
+    texts["Code"] = "11010119900101123X0";               // 19
+    texts["ExpireEnd"] = "长期长期A";                    // 9
     Json::Value script = Script();
     script["texts"] = texts;
     WriteScript(script);
@@ -189,8 +203,8 @@ TEST_F(IdCardTest, ReadsFromSeveralThreadsNeverOverlap)
     EXPECT_EQ(outcomes, std::vector<HvIdCardOutcome>(3, HvIdCardOutcome::Read));
     const std::vector<std::string> calls = Calls();
     EXPECT_EQ(calls.size(), 3u * 5u);
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("OVERLAP", 0) == 0; }),
-              0);
+    EXPECT_EQ(
+        std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("OVERLAP", 0) == 0; }), 0);
 }
 
 // A second page call arriving while the first waits in its local event loop waits behind it on its
@@ -230,11 +244,12 @@ TEST(IdCardLibrary, MissingLibraryOrEntryPointAnswersNoReader)
 
     EXPECT_EQ(service.HandleNativeServiceRequestUtf8(kBase), noReader);
 
-    loader.libraries["/opt/reader/libsdtapi.so"] = {{"InitComm", reinterpret_cast<void*>(init)},
-                                                    {"GetSAMIDToStr", reinterpret_cast<void*>(+[](char*) { return 0; })},
-                                                    {"Authenticate", reinterpret_cast<void*>(none)},
-                                                    {"ReadBaseInfosPhoto", reinterpret_cast<void*>(none)},
-                                                    {"CloseComm", reinterpret_cast<void*>(none)}};
+    loader.libraries["/opt/reader/libsdtapi.so"] = {
+        {"InitComm", reinterpret_cast<void*>(init)},
+        {"GetSAMIDToStr", reinterpret_cast<void*>(+[](char*) { return 0; })},
+        {"Authenticate", reinterpret_cast<void*>(none)},
+        {"ReadBaseInfosPhoto", reinterpret_cast<void*>(none)},
+        {"CloseComm", reinterpret_cast<void*>(none)}};
     EXPECT_EQ(service.HandleNativeServiceRequestUtf8(kBase), noReader) << "ReadBaseInfos is missing";
     EXPECT_EQ(initCalls, 0);
 

@@ -24,9 +24,9 @@ protected:
     {
         Start(HvCefClientOptions{"", QUrl(QString::fromStdString(Url("/upload/page.html"))), ""});
         // Signs in inside the browser: the session cookie reaches the client's cookie mirror.
-        ASSERT_EQ(Call("const x = new XMLHttpRequest(); x.open('GET', '/transfer/login', false); x.send(); x.status")
-                      .toInt(),
-                  200);
+        ASSERT_EQ(
+            Call("const x = new XMLHttpRequest(); x.open('GET', '/transfer/login', false); x.send(); x.status").toInt(),
+            200);
         ASSERT_TRUE(WaitUntil([this] { return !Env().cookies.GetCookieString(Url("/transfer/keepalive")).empty(); }));
         // A clip with its index behind the media: what arrives is its rewrite.
         ASSERT_TRUE(MakeClip(clip, false));
@@ -49,7 +49,8 @@ protected:
     {
         Env().dialog.Answer(clip.string());
         return Call(QStringLiteral("uploadChosenVideo(%1, %2)")
-                        .arg(JsLiteral(QString::fromStdString(uploadUrl)), JsLiteral(QString::fromStdString(keepAliveUrl))))
+                        .arg(JsLiteral(QString::fromStdString(uploadUrl)),
+                             JsLiteral(QString::fromStdString(keepAliveUrl))))
             .toString()
             .toStdString();
     }
@@ -83,7 +84,8 @@ TEST_F(LargeUploadGui, TheChosenVideoArrivesWholeWhileKeepAlivesCarryTheSessionC
 {
     Env().http.ClearRequests();
     // The server holds the upload's reply until a keep-alive has arrived.
-    const std::string reply = UploadChosenVideo(Url("/transfer/upload?hold=alive"), "/transfer/keepalive?release=alive");
+    const std::string reply =
+        UploadChosenVideo(Url("/transfer/upload?hold=alive"), "/transfer/keepalive?release=alive");
     EXPECT_TRUE(ArrivedWhole(reply)) << reply;
     // The keep-alive that let the reply go may still be noted by the stand-in's other thread.
     ASSERT_TRUE(WaitUntil([this] { return !RequestsTo("/transfer/keepalive").empty(); }));
@@ -101,8 +103,8 @@ TEST_F(LargeUploadGui, AStalledKeepAliveDoesNotStallTheUpload)
     Env().http.ClearRequests();
     // The keep-alive server answers nothing until the upload is over; its arrival lets the
     // upload's reply go.
-    const std::string reply = UploadChosenVideo(Url("/transfer/upload?hold=stalled"),
-                                                "/transfer/keepalive/stall?gate=late&release=stalled");
+    const std::string reply =
+        UploadChosenVideo(Url("/transfer/upload?hold=stalled"), "/transfer/keepalive/stall?gate=late&release=stalled");
     EXPECT_TRUE(ArrivedWhole(reply)) << reply;
     Release("late");
     ASSERT_TRUE(WaitUntil([this] { return !RequestsTo("/transfer/keepalive/stall").empty(); }));

@@ -21,14 +21,13 @@ struct LocalDataEnvironment {
     HvLocalStore& store;
     ScriptedOpenFileDialog& dialog;
     HvCookieSynchronizer& cookies; // the mirror of the profile's cookies
-    StandinServer& http;          // 127.0.0.1, the stand-in of the browser fixtures
-    StandinServer& httpOtherPort; // 127.0.0.1 on another port
-    StandinServer& https;         // 127.0.0.1 over TLS (the test program ignores certificate errors)
-    StandinServer& untrusted;     // 127.0.0.2: a host outside the trusted list
+    StandinServer& http;           // 127.0.0.1, the stand-in of the browser fixtures
+    StandinServer& httpOtherPort;  // 127.0.0.1 on another port
+    StandinServer& https;          // 127.0.0.1 over TLS (the test program ignores certificate errors)
+    StandinServer& untrusted;      // 127.0.0.2: a host outside the trusted list
     RecordingMessageBox& boxes;
     const std::filesystem::path& uploadTemp; // where each upload makes its private folder
 };
 
 LocalDataEnvironment& Env();
 void SetLocalDataEnvironment(LocalDataEnvironment* environment);
-

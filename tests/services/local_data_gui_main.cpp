@@ -44,8 +44,9 @@ int main(int argc, char** argv)
     SteppingClock uploadClock;
     ProgramBridgeRig rig(program.App(), program.Profile(), program.FilePath("vks.dat"), uploadClock, uploadTemp);
 
-    LocalDataEnvironment environment{rig.Store(), rig.dialog,   rig.assembly.Services().Cookies(), http, httpOtherPort,
-                                     https,     untrusted,     rig.boxes,              uploadTemp};
+    LocalDataEnvironment environment{rig.Store(), rig.dialog,    rig.assembly.Services().Cookies(),
+                                     http,        httpOtherPort, https,
+                                     untrusted,   rig.boxes,     uploadTemp};
     SetLocalDataEnvironment(&environment);
 
     return RUN_ALL_TESTS();

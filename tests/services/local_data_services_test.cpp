@@ -104,11 +104,10 @@ protected:
     ScriptedOpenFileDialog m_dialog;
     StandinServer m_server;
     std::string m_frameUrl;
-    HvLocalDataServices m_services{
-        m_store, m_dialog,
-        std::make_shared<HvRequestServices>(HvRequestServices{
-            [](std::string_view url) { return url.starts_with("http://127.0.0.1:"); },
-            [](const std::string&) { return std::string("JSESSIONID=S1;path=/"); }})};
+    HvLocalDataServices m_services{m_store, m_dialog,
+                                   std::make_shared<HvRequestServices>(HvRequestServices{
+                                       [](std::string_view url) { return url.starts_with("http://127.0.0.1:"); },
+                                       [](const std::string&) { return std::string("JSESSIONID=S1;path=/"); }})};
     PageFunctionLog m_log;
 };
 

@@ -23,14 +23,14 @@ TEST_P(FileFilterTable, ParsesDescriptionPatternPairs)
 
 INSTANTIATE_TEST_SUITE_P(
     Filters, FileFilterTable,
-    testing::Values(
-        FilterCase{"TwoEntries", "Word 文档 (*.doc;*.docx)|*.doc;*.docx|所有文件 (*.*)|*.*||",
-                   {{"Word 文档 (*.doc;*.docx)", {"*.doc", "*.docx"}}, {"所有文件 (*.*)", {"*"}}}},
-        FilterCase{"WithoutClosingBars", "Text|*.txt", {{"Text", {"*.txt"}}}},
-        FilterCase{"EndsAtTheFirstDoubleBar", "A|*.a||B|*.b||", {{"A", {"*.a"}}}},
-        FilterCase{"PatternsTrimmedEmptyOnesDropped", "A| *.a ; ;*.b |", {{"A", {"*.a", "*.b"}}}},
-        FilterCase{"DescriptionWithoutPatternDropped", "A|*.a|B", {{"A", {"*.a"}}}},
-        FilterCase{"Empty", "", {}}),
+    testing::Values(FilterCase{"TwoEntries",
+                               "Word 文档 (*.doc;*.docx)|*.doc;*.docx|所有文件 (*.*)|*.*||",
+                               {{"Word 文档 (*.doc;*.docx)", {"*.doc", "*.docx"}}, {"所有文件 (*.*)", {"*"}}}},
+                    FilterCase{"WithoutClosingBars", "Text|*.txt", {{"Text", {"*.txt"}}}},
+                    FilterCase{"EndsAtTheFirstDoubleBar", "A|*.a||B|*.b||", {{"A", {"*.a"}}}},
+                    FilterCase{"PatternsTrimmedEmptyOnesDropped", "A| *.a ; ;*.b |", {{"A", {"*.a", "*.b"}}}},
+                    FilterCase{"DescriptionWithoutPatternDropped", "A|*.a|B", {{"A", {"*.a"}}}},
+                    FilterCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileFilter, FormatsAQtNameFilter)

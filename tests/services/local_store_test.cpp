@@ -34,8 +34,7 @@ TEST_P(LocalStoreRoundTrip, ValueSurvivesReopeningTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Values, LocalStoreRoundTrip,
                          testing::Values(RoundTripCase{"Empty", ""}, RoundTripCase{"Ascii", "v"},
-                                         RoundTripCase{"Chinese", "中文值"},
-                                         RoundTripCase{"InnerNul", "a\0b\0"s},
+                                         RoundTripCase{"Chinese", "中文值"}, RoundTripCase{"InnerNul", "a\0b\0"s},
                                          RoundTripCase{"OneMiB", std::string(1 << 20, 'x')}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -33,9 +33,8 @@ HvJsValue Number(double n)
     return value;
 }
 
-const HvNameValueList kFormHeaders = {
-    {"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"},
-    {"Accept", " text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"}};
+const HvNameValueList kFormHeaders = {{"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"},
+                                      {"Accept", " text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"}};
 
 struct FormCase {
     const char* name;
@@ -74,34 +73,34 @@ const std::vector<HvJsProperty> kData = {{"a", S("x y")}, {"b", S("1&2")}};
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, NativeAjaxFormTable,
-    testing::Values(
-        FormCase{"F1Url", {S("list.do?x=1")}, Get(1, "list.do?x=1")},
-        // The engine's string value of anything but a string is empty text.
-        FormCase{"F1NumberGivesEmptyUrl", {Number(42)}, Get(1, "")},
-        FormCase{"F2LowerGet", {S("get"), S("u")}, Get(2, "u")},
-        FormCase{"F2UpperGet", {S("GET"), S("u")}, Get(2, "u")},
-        FormCase{"F3UrlAndFunction", {S("u"), F()}, Get(3, "u", 1)},
-        FormCase{"F3GetWordIsTheUrl", {S("get"), F()}, Get(3, "get", 1)},
-        FormCase{"F4", {S("GET"), S("u"), F()}, Get(4, "u", 2)},
-        FormCase{"F5", {S("post"), S("u")}, Post(5, "u", "", {})},
-        FormCase{"F6", {S("POST"), S("u"), O(kData)}, Post(6, "u", "a=x+y&b=1%262", kFormHeaders)},
-        FormCase{"F6EmptyObject", {S("post"), S("u"), O()}, Post(6, "u", "", kFormHeaders)},
-        FormCase{"F6FunctionPassesTheObjectTest", {S("post"), S("u"), F()}, Post(6, "u", "", kFormHeaders)},
-        FormCase{"F6ArrayPassesTheObjectTest", {S("post"), S("u"), Value(HvJsKind::Array, {}, {{"0", S("a")}})},
-                 Post(6, "u", "0=a", kFormHeaders)},
-        FormCase{"F7", {S("post"), S("u"), O(kData), F()}, Post(7, "u", "a=x+y&b=1%262", kFormHeaders, 3)},
-        FormCase{"NoArguments", {}, std::nullopt},
-        FormCase{"MixedCaseGet", {S("Get"), S("u")}, std::nullopt},
-        FormCase{"MixedCasePost", {S("Post"), S("u")}, std::nullopt},
-        FormCase{"MethodNotAString", {Value(HvJsKind::Other, "get"), S("u")}, std::nullopt},
-        FormCase{"UrlAndObject", {S("u"), O()}, std::nullopt},
-        FormCase{"GetWithData", {S("get"), S("u"), O(kData)}, std::nullopt},
-        FormCase{"PostDataNotAnObject", {S("post"), S("u"), S("a=1")}, std::nullopt},
-        FormCase{"PostDataNull", {S("post"), S("u"), Value(HvJsKind::Null)}, std::nullopt},
-        FormCase{"PostUnreadableData", {S("post"), S("u"), Value(HvJsKind::Other)}, std::nullopt},
-        FormCase{"PostCallbackNotAFunction", {S("post"), S("u"), O(), O()}, std::nullopt},
-        FormCase{"GetFourArguments", {S("get"), S("u"), F(), F()}, std::nullopt},
-        FormCase{"FiveArguments", {S("post"), S("u"), O(), F(), F()}, std::nullopt}),
+    testing::Values(FormCase{"F1Url", {S("list.do?x=1")}, Get(1, "list.do?x=1")},
+                    // The engine's string value of anything but a string is empty text.
+                    FormCase{"F1NumberGivesEmptyUrl", {Number(42)}, Get(1, "")},
+                    FormCase{"F2LowerGet", {S("get"), S("u")}, Get(2, "u")},
+                    FormCase{"F2UpperGet", {S("GET"), S("u")}, Get(2, "u")},
+                    FormCase{"F3UrlAndFunction", {S("u"), F()}, Get(3, "u", 1)},
+                    FormCase{"F3GetWordIsTheUrl", {S("get"), F()}, Get(3, "get", 1)},
+                    FormCase{"F4", {S("GET"), S("u"), F()}, Get(4, "u", 2)},
+                    FormCase{"F5", {S("post"), S("u")}, Post(5, "u", "", {})},
+                    FormCase{"F6", {S("POST"), S("u"), O(kData)}, Post(6, "u", "a=x+y&b=1%262", kFormHeaders)},
+                    FormCase{"F6EmptyObject", {S("post"), S("u"), O()}, Post(6, "u", "", kFormHeaders)},
+                    FormCase{"F6FunctionPassesTheObjectTest", {S("post"), S("u"), F()}, Post(6, "u", "", kFormHeaders)},
+                    FormCase{"F6ArrayPassesTheObjectTest",
+                             {S("post"), S("u"), Value(HvJsKind::Array, {}, {{"0", S("a")}})},
+                             Post(6, "u", "0=a", kFormHeaders)},
+                    FormCase{"F7", {S("post"), S("u"), O(kData), F()}, Post(7, "u", "a=x+y&b=1%262", kFormHeaders, 3)},
+                    FormCase{"NoArguments", {}, std::nullopt},
+                    FormCase{"MixedCaseGet", {S("Get"), S("u")}, std::nullopt},
+                    FormCase{"MixedCasePost", {S("Post"), S("u")}, std::nullopt},
+                    FormCase{"MethodNotAString", {Value(HvJsKind::Other, "get"), S("u")}, std::nullopt},
+                    FormCase{"UrlAndObject", {S("u"), O()}, std::nullopt},
+                    FormCase{"GetWithData", {S("get"), S("u"), O(kData)}, std::nullopt},
+                    FormCase{"PostDataNotAnObject", {S("post"), S("u"), S("a=1")}, std::nullopt},
+                    FormCase{"PostDataNull", {S("post"), S("u"), Value(HvJsKind::Null)}, std::nullopt},
+                    FormCase{"PostUnreadableData", {S("post"), S("u"), Value(HvJsKind::Other)}, std::nullopt},
+                    FormCase{"PostCallbackNotAFunction", {S("post"), S("u"), O(), O()}, std::nullopt},
+                    FormCase{"GetFourArguments", {S("get"), S("u"), F(), F()}, std::nullopt},
+                    FormCase{"FiveArguments", {S("post"), S("u"), O(), F(), F()}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BodyCase {
@@ -119,8 +118,7 @@ TEST_P(FormBodyTable, EncodesValuesButNotKeys)
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, FormBodyTable,
-    testing::Values(BodyCase{"SpaceAndAmpersand", kData, "a=x+y&b=1%262"},
-                    BodyCase{"NoKeys", {}, ""},
+    testing::Values(BodyCase{"SpaceAndAmpersand", kData, "a=x+y&b=1%262"}, BodyCase{"NoKeys", {}, ""},
                     BodyCase{"KeysStayRaw", {{"k y&", S("v")}}, "k y&=v"},
                     BodyCase{"UnreservedMarksStay", {{"m", S("-_.!~*'()")}}, "m=-_.!~*'()"},
                     BodyCase{"ReservedEscapedUpperHex", {{"q", S("a+b/c?d=e%")}}, "q=a%2Bb%2Fc%3Fd%3De%25"},

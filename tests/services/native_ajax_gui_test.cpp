@@ -26,10 +26,11 @@ protected:
         Start(HvCefClientOptions{
             "", QUrl(QString::fromStdString(Env().http.Origin()) + QStringLiteral("/ajax/page.html")), ""});
         // Signs in inside the browser: the session cookie reaches the client's cookie mirror.
-        ASSERT_EQ(Call("const x = new XMLHttpRequest(); x.open('GET', '/transfer/login', false); x.send(); x.status")
-                      .toInt(),
-                  200);
-        ASSERT_TRUE(WaitUntil([] { return !Env().cookies.GetCookieString(Env().http.Origin() + "/ajax/echo").empty(); }));
+        ASSERT_EQ(
+            Call("const x = new XMLHttpRequest(); x.open('GET', '/transfer/login', false); x.send(); x.status").toInt(),
+            200);
+        ASSERT_TRUE(
+            WaitUntil([] { return !Env().cookies.GetCookieString(Env().http.Origin() + "/ajax/echo").empty(); }));
     }
 
     QVariant Call(QAnyStringView script) { return RunJs(Page(), script); }

@@ -48,12 +48,15 @@ protected:
         ASSERT_TRUE(m_server.Start(0));
     }
 
-    std::shared_ptr<HvCefRequestClient> NewClient(std::string cookie = kSession) { return NewClient(m_outcome, cookie); }
+    std::shared_ptr<HvCefRequestClient> NewClient(std::string cookie = kSession)
+    {
+        return NewClient(m_outcome, cookie);
+    }
     std::shared_ptr<HvCefRequestClient> NewClient(Outcome& outcome, std::string cookie = kSession)
     {
-        auto services = std::make_shared<HvRequestServices>(HvRequestServices{
-            [](std::string_view url) { return url.starts_with("http://127.0.0.1:"); },
-            [cookie](const std::string&) { return cookie; }, kUserAgent});
+        auto services = std::make_shared<HvRequestServices>(
+            HvRequestServices{[](std::string_view url) { return url.starts_with("http://127.0.0.1:"); },
+                              [cookie](const std::string&) { return cookie; }, kUserAgent});
         return HvCefRequestClient::Create(services, m_pool, std::make_unique<RecordingCallback>(outcome));
     }
 
@@ -64,16 +67,18 @@ protected:
     }
 
     // Runs the event loop until the callback is gone (called and dropped, or dropped at once).
-    void WaitUntilDone() { ASSERT_TRUE(RunEventsUntil([this] { return m_outcome.destroyed; })); }
+    void WaitUntilDone()
+    {
+        ASSERT_TRUE(RunEventsUntil([this] { return m_outcome.destroyed; }));
+    }
 
     StandinServer m_server;
     Outcome m_outcome;
     HvRequestPool m_pool;
 };
 
-const HvNameValueList kFormHeaders = {
-    {"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"},
-    {"Accept", " text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"}};
+const HvNameValueList kFormHeaders = {{"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"},
+                                      {"Accept", " text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"}};
 
 TEST_F(RequestClientTest, GetCarriesTheSessionCookieAndCompletesOnTheGuiThread)
 {
@@ -137,9 +142,9 @@ TEST_F(RequestClientTest, RedirectIsFollowedOnlyToATrustedHost)
     EXPECT_EQ(m_outcome.body, "GET|" + kSession + "||*/*|");
 
     m_outcome = {};
-    NewClient()->Get(Url("/transfer/redirect?to=http%3A%2F%2Flocalhost%3A" + std::to_string(m_server.Port()) +
-                         "%2Fajax%2Fmissing"),
-                     {});
+    NewClient()->Get(
+        Url("/transfer/redirect?to=http%3A%2F%2Flocalhost%3A" + std::to_string(m_server.Port()) + "%2Fajax%2Fmissing"),
+        {});
     WaitUntilDone();
     EXPECT_EQ(m_outcome.calls, 1);
     EXPECT_EQ(m_outcome.error, -311); // ERR_UNSAFE_REDIRECT
@@ -203,9 +208,8 @@ TEST_F(RequestClientTest, ServersThatNeverAnswerDoNotHoldUpRequestsToOthers)
 
     // Once the silent server is gone, every request ends.
     silent.reset();
-    ASSERT_TRUE(RunEventsUntil([&] {
-        return std::all_of(hanging.begin(), hanging.end(), [](const Outcome& o) { return o.destroyed; });
-    }));
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return std::all_of(hanging.begin(), hanging.end(), [](const Outcome& o) { return o.destroyed; }); }));
     for (const Outcome& outcome : hanging)
         EXPECT_LT(outcome.error, 0);
 }

@@ -24,18 +24,18 @@ TEST_P(StorageKeyTextTable, BuildsSchemeHostAndKeyWithoutColon)
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, StorageKeyTextTable,
-    testing::Values(
-        KeyTextCase{"Https", "https://example.com/page.html", "k", "https//example.com/k"},
-        KeyTextCase{"PortPathQueryDropped", "http://example.com:8080/a/b.html?q=1#f", "k", "http//example.com/k"},
-        KeyTextCase{"HostAndSchemeLowerCased", "HTTP://Example.COM/", "k", "http//example.com/k"},
-        KeyTextCase{"InternationalHostInAsciiForm", "https://bücher.de/", "k", "https//xn--bcher-kva.de/k"},
-        KeyTextCase{"Ipv6InBrackets", "http://[::1]:8080/x", "k", "http//[::1]/k"},
-        KeyTextCase{"FileUrlHasNoHost", "file:///home/u/a.html", "k", "file///k"},
-        KeyTextCase{"KeyTakenAsItIs", "https://h/", "键/../ x", "https//h/键/../ x"},
-        KeyTextCase{"EmptyKey", "https://h/", "", "https//h/"},
-        KeyTextCase{"EmptyUrl", "", "k", std::nullopt},
-        KeyTextCase{"RelativeUrl", "page.html", "k", std::nullopt},
-        KeyTextCase{"BadHost", "http://exa mple.com/", "k", std::nullopt}),
+    testing::Values(KeyTextCase{"Https", "https://example.com/page.html", "k", "https//example.com/k"},
+                    KeyTextCase{"PortPathQueryDropped", "http://example.com:8080/a/b.html?q=1#f", "k",
+                                "http//example.com/k"},
+                    KeyTextCase{"HostAndSchemeLowerCased", "HTTP://Example.COM/", "k", "http//example.com/k"},
+                    KeyTextCase{"InternationalHostInAsciiForm", "https://bücher.de/", "k", "https//xn--bcher-kva.de/k"},
+                    KeyTextCase{"Ipv6InBrackets", "http://[::1]:8080/x", "k", "http//[::1]/k"},
+                    KeyTextCase{"FileUrlHasNoHost", "file:///home/u/a.html", "k", "file///k"},
+                    KeyTextCase{"KeyTakenAsItIs", "https://h/", "键/../ x", "https//h/键/../ x"},
+                    KeyTextCase{"EmptyKey", "https://h/", "", "https//h/"},
+                    KeyTextCase{"EmptyUrl", "", "k", std::nullopt},
+                    KeyTextCase{"RelativeUrl", "page.html", "k", std::nullopt},
+                    KeyTextCase{"BadHost", "http://exa mple.com/", "k", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StorageKey, IsTheMd5OfTheKeyText)

@@ -19,7 +19,8 @@ TEST(QtTranslations, BoxButtonsAndTheFileDialogSpeakChinese)
     const std::unique_ptr<QTranslator> translator(InstallQtTranslations(*QApplication::instance()));
     ASSERT_TRUE(translator) << "Debian's qt6-translations-l10n is not installed";
 
-    QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes);
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString(),
+                    QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes);
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
     EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')).left(1), QStringLiteral("是"));

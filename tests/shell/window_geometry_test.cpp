@@ -17,13 +17,13 @@ TEST_P(MainWindowRectTest, StartsAtTheOriginAndEndsAtTheWorkAreasBottom)
     EXPECT_EQ(MainWindowRect(GetParam().workArea), GetParam().window);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MainWindowRectTest,
-    testing::Values(WindowCase{"WholeScreen", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}},
-                    WindowCase{"PanelBelow", {0, 0, 1280, 776}, {0, 0, 1280, 776}},
-                    WindowCase{"PanelAboveIsCovered", {0, 24, 1280, 776}, {0, 0, 1280, 800}},
-                    WindowCase{"PanelLeftKeepsWorkAreaWidth", {48, 0, 1232, 800}, {0, 0, 1232, 800}}),
-    [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, MainWindowRectTest,
+                         testing::Values(WindowCase{"WholeScreen", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}},
+                                         WindowCase{"PanelBelow", {0, 0, 1280, 776}, {0, 0, 1280, 776}},
+                                         WindowCase{"PanelAboveIsCovered", {0, 24, 1280, 776}, {0, 0, 1280, 800}},
+                                         WindowCase{
+                                             "PanelLeftKeepsWorkAreaWidth", {48, 0, 1232, 800}, {0, 0, 1232, 800}}),
+                         [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 TEST(BrowserRectOnResize, FillsTheClientAreaUnlessMinimisedOrEmpty)
 {

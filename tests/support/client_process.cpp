@@ -53,8 +53,7 @@ fs::path NewSandboxFolder()
 
 } // namespace
 
-ClientSandbox::ClientSandbox(const StandinServer& standin, const std::string& startPath)
-    : m_folder(NewSandboxFolder())
+ClientSandbox::ClientSandbox(const StandinServer& standin, const std::string& startPath) : m_folder(NewSandboxFolder())
 {
     if (standin.Port() <= 0)
         throw std::logic_error("the stand-in of the sandbox's start URL does not run");
@@ -195,8 +194,7 @@ pid_t LockHolder(const fs::path& file)
         std::string number, kind, mode, access, pid, device;
         fields >> number >> kind >> mode >> access >> pid >> device;
         const size_t colon = device.rfind(':');
-        if (kind == "FLOCK" && colon != std::string::npos &&
-            device.substr(colon + 1) == std::to_string(st.st_ino))
+        if (kind == "FLOCK" && colon != std::string::npos && device.substr(colon + 1) == std::to_string(st.st_ino))
             return static_cast<pid_t>(std::stol(pid));
     }
     return 0;
@@ -209,7 +207,7 @@ bool WaitForLockHolder(const fs::path& file, pid_t pid, int seconds)
 
 bool WaitForWindow(pid_t pid, const std::string& title, int seconds)
 {
-    const std::string command = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^" +
-                                title + "$' >/dev/null 2>&1";
+    const std::string command =
+        "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^" + title + "$' >/dev/null 2>&1";
     return WaitUntil(seconds, [&] { return std::system(command.c_str()) == 0; });
 }

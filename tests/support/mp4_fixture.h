@@ -9,8 +9,8 @@
 
 struct Box {
     std::string type;
-    bool largeSize = false;   // 16-byte header with a 64-bit size
-    bool container = false;   // children instead of a payload
+    bool largeSize = false; // 16-byte header with a 64-bit size
+    bool container = false; // children instead of a payload
     std::string payload;
     std::vector<Box> children;
 

@@ -8,15 +8,24 @@
 
 #include "bridge/services/hv_bridge_services.h"
 
-class RecordingServices final : public IHvWordService, public IHvExcelService, public IHvPptService,
-                                public IHvPrintService, public IHvLiveUpdateService, public IHvIdCardService,
-                                public IHvIeWindowService, public IHvDigestService, public IHvStorageService,
-                                public IHvNativeAjaxService, public IHvLocalFileService, public IHvLargeUploadService,
+class RecordingServices final : public IHvWordService,
+                                public IHvExcelService,
+                                public IHvPptService,
+                                public IHvPrintService,
+                                public IHvLiveUpdateService,
+                                public IHvIdCardService,
+                                public IHvIeWindowService,
+                                public IHvDigestService,
+                                public IHvStorageService,
+                                public IHvNativeAjaxService,
+                                public IHvLocalFileService,
+                                public IHvLargeUploadService,
                                 public IHvFaceCaptureService {
 public:
     HvBridgeServices Services()
     {
-        return HvBridgeServices{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+        return HvBridgeServices{*this, *this, *this, *this, *this, *this, *this,
+                                *this, *this, *this, *this, *this, *this};
     }
 
     bool ViewRemoteWord(const std::string& url) override { return Record("ViewRemoteWord(" + url + ")"); }

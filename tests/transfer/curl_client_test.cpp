@@ -120,14 +120,14 @@ TEST_F(CurlClient, DownloadOf3GiBReportsProgressPast2GiB)
     constexpr double kSize = 3.0 * 1024 * 1024 * 1024;
     double total = 0, last = 0;
     bool sawPast2GiB = false, monotonic = true;
-    const int result = client.Download(Url("/transfer/open/big.bin?size=3221225472"), "/dev/null", {},
-                                       [&](double t, double now) {
-                                           monotonic = monotonic && now >= last;
-                                           total = t;
-                                           last = now;
-                                           sawPast2GiB = sawPast2GiB || (now > 2147483648.0 && now < kSize);
-                                           return 0;
-                                       });
+    const int result =
+        client.Download(Url("/transfer/open/big.bin?size=3221225472"), "/dev/null", {}, [&](double t, double now) {
+            monotonic = monotonic && now >= last;
+            total = t;
+            last = now;
+            sawPast2GiB = sawPast2GiB || (now > 2147483648.0 && now < kSize);
+            return 0;
+        });
     EXPECT_EQ(result, CURLE_OK);
     EXPECT_EQ(total, kSize);
     EXPECT_EQ(last, kSize);
@@ -140,8 +140,7 @@ TEST_F(CurlClient, RedirectOnTheSameHostKeepsTheCookieAndTheDownloadGetsNoRedire
     const std::string path = folder / "r.bin";
     const std::string target = Url("/transfer/files/r.bin?size=5000");
     double firstTotal = -1;
-    ASSERT_EQ(client.Download(Url("/transfer/redirect?to=" + QueryValue(target)), path,
-                              SessionCookieText(),
+    ASSERT_EQ(client.Download(Url("/transfer/redirect?to=" + QueryValue(target)), path, SessionCookieText(),
                               [&](double total, double) {
                                   if (firstTotal < 0 && total > 0)
                                       firstTotal = total;
@@ -161,9 +160,10 @@ TEST_F(CurlClient, CookieNeverReachesAnotherHostAfterARedirect)
     ASSERT_EQ(client.Get(start, reply, SessionCookieText()), CURLE_OK);
     EXPECT_TRUE(reply == StandinPattern(0, 100));
     ASSERT_EQ(client.Download(start, folder / "o.bin", SessionCookieText()), CURLE_OK);
-    HvCurlRequest post{"POST", Url("/transfer/redirect?code=307&to=" +
-                                   QueryValue(OtherHostUrl("/transfer/echo"))),
-                       {"Cookie: JSESSIONID=x", "Authorization: Basic eDp5", "X-Hv-Test: kept"}, "body",
+    HvCurlRequest post{"POST",
+                       Url("/transfer/redirect?code=307&to=" + QueryValue(OtherHostUrl("/transfer/echo"))),
+                       {"Cookie: JSESSIONID=x", "Authorization: Basic eDp5", "X-Hv-Test: kept"},
+                       "body",
                        SessionCookieText()};
     reply.clear();
     ASSERT_EQ(client.Send(post, reply), CURLE_OK);
@@ -231,7 +231,8 @@ TEST_F(CurlClient, SendPostsBodyAndHeadersAndTurnsA303IntoAGet)
 TEST_F(CurlClient, SendAsksBeforeEachRedirectAndARefusedTargetIsNeverContacted)
 {
     std::vector<std::string> asked;
-    HvCurlRequest request{"GET", Url("/transfer/redirect?to=" + QueryValue(OtherHostUrl("/transfer/echo"))), {}, {}, {}};
+    HvCurlRequest request{
+        "GET", Url("/transfer/redirect?to=" + QueryValue(OtherHostUrl("/transfer/echo"))), {}, {}, {}};
     request.mayFollowRedirect = [&](std::string_view url) {
         asked.emplace_back(url);
         return false;
@@ -255,13 +256,14 @@ TEST_F(CurlClient, UploadSendsOnePartNamedByTheLastPathElementInUtf8)
     WriteFile(path, content);
     std::string reply;
     double lastTotal = 0, lastSent = 0;
-    ASSERT_EQ(client.Upload(Url("/transfer/upload"), path, "file", reply,
-                            [&](double total, double sent) {
-                                lastTotal = total;
-                                lastSent = sent;
-                                return 0;
-                            },
-                            SessionCookieText()),
+    ASSERT_EQ(client.Upload(
+                  Url("/transfer/upload"), path, "file", reply,
+                  [&](double total, double sent) {
+                      lastTotal = total;
+                      lastSent = sent;
+                      return 0;
+                  },
+                  SessionCookieText()),
               CURLE_OK);
     char fnv[17];
     std::snprintf(fnv, sizeof fnv, "%016llx", static_cast<unsigned long long>(StandinFnv1a(content)));
@@ -319,15 +321,15 @@ TEST_F(CurlClient, DownloadToPathNeverWritesThroughALinkPlantedWhileItWaits)
     WriteFile(victim, "keep");
     // The server holds its answer until the link is in place.
     bool planted = false;
-    const int result = HvDownloadToPath(client, Url("/transfer/keepalive/stall?gate=planted"), path, {},
-                                        [&](double, double) {
-                                            if (!planted) {
-                                                planted = true;
-                                                std::filesystem::create_symlink(victim, path + ".downloading");
-                                                httplib::Client(server.Origin()).Get("/transfer/release?gate=planted");
-                                            }
-                                            return 0;
-                                        });
+    const int result =
+        HvDownloadToPath(client, Url("/transfer/keepalive/stall?gate=planted"), path, {}, [&](double, double) {
+            if (!planted) {
+                planted = true;
+                std::filesystem::create_symlink(victim, path + ".downloading");
+                httplib::Client(server.Origin()).Get("/transfer/release?gate=planted");
+            }
+            return 0;
+        });
     EXPECT_TRUE(planted);
     EXPECT_EQ(result, CURLE_WRITE_ERROR);
     EXPECT_EQ(ReadFile(victim), "keep");
@@ -396,7 +398,8 @@ TEST_F(CurlClient, SendCarriesTheUserAgentAndAPostOnlyTheContentTypeItWasGiven)
     EXPECT_EQ(reply, "okok");
     const std::vector<std::string> heads = recorder.Heads();
     ASSERT_EQ(heads.size(), 2u);
-    EXPECT_NE(heads[0].find("\r\nUser-Agent: Mozilla/5.0 (X11; Linux x86_64) Kestrova\r\n"), std::string::npos) << heads[0];
+    EXPECT_NE(heads[0].find("\r\nUser-Agent: Mozilla/5.0 (X11; Linux x86_64) Kestrova\r\n"), std::string::npos)
+        << heads[0];
     EXPECT_EQ(heads[0].find("Content-Type"), std::string::npos) << heads[0];
     EXPECT_NE(heads[1].find("\r\nContent-Type: text/plain\r\n"), std::string::npos) << heads[1];
 }
@@ -411,7 +414,8 @@ TEST(CurlClientTls, RefusesAnUntrustedCertificate)
     ASSERT_EQ(std::system(make.c_str()), 0);
     httplib::SSLServer tls(cert.c_str(), key.c_str());
     ASSERT_TRUE(tls.is_valid());
-    tls.Get("/", [](const httplib::Request&, httplib::Response& response) { response.set_content("secret", "text/plain"); });
+    tls.Get("/",
+            [](const httplib::Request&, httplib::Response& response) { response.set_content("secret", "text/plain"); });
     const int port = tls.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { tls.listen_after_bind(); });
     while (!tls.is_running())

@@ -22,7 +22,10 @@ class DownloadDialog : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.Start(0)); }
     std::string Url(const std::string& path) const { return server.Origin() + path; }
-    void SignIn() { cookies.SetCookie(HvCookie{kStandinSessionName, kStandinSessionId, "127.0.0.1", "/", false, true, {}}); }
+    void SignIn()
+    {
+        cookies.SetCookie(HvCookie{kStandinSessionName, kStandinSessionId, "127.0.0.1", "/", false, true, {}});
+    }
 
     template <typename Dialog>
     int Download(Dialog& dialog, const std::string& url, const std::string& path)

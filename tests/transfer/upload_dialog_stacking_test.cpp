@@ -110,9 +110,9 @@ TEST_F(UploadDialogStacking, EveryBoxOfAFailedUploadShowsAboveTheDialog)
     const struct {
         std::string url;
         std::vector<std::string> texts;
-    } cases[] = {{"127.0.0.1/transfer/upload", {"错误的URL!", "保存失败！"}},
-                 {server.Origin() + "/transfer/upload?reply=caps",
-                  {"上传保存失败！", R"({"success":"OK"})", "保存失败！"}}};
+    } cases[] = {
+        {"127.0.0.1/transfer/upload", {"错误的URL!", "保存失败！"}},
+        {server.Origin() + "/transfer/upload?reply=caps", {"上传保存失败！", R"({"success":"OK"})", "保存失败！"}}};
     for (const auto& c : cases) {
         CUploadFileDlg dialog(boxes, clock);
         BoxWatcher watcher(dialog);

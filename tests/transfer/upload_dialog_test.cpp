@@ -131,12 +131,12 @@ TEST_F(UploadDialog, KeepAliveRunsOffTheGuiThreadOnceMoreThan300SecondsHavePasse
     std::atomic<bool> onGuiThread = false;
     const std::thread::id gui = std::this_thread::get_id();
     // The server holds its reply until two keep-alives ran; libcurl keeps reporting meanwhile.
-    const int result = dialog.RunWithKeepAlive(Url("/transfer/upload?hold=alive"), file,
-                                               [&](const std::function<bool()>&) {
-                                                   onGuiThread = onGuiThread || std::this_thread::get_id() == gui;
-                                                   if (++calls == 2)
-                                                       Release("alive");
-                                               });
+    const int result =
+        dialog.RunWithKeepAlive(Url("/transfer/upload?hold=alive"), file, [&](const std::function<bool()>&) {
+            onGuiThread = onGuiThread || std::this_thread::get_id() == gui;
+            if (++calls == 2)
+                Release("alive");
+        });
     EXPECT_EQ(result, 1);
     EXPECT_GE(calls, 2);
     EXPECT_FALSE(onGuiThread);
@@ -151,8 +151,8 @@ TEST_F(UploadDialog, AStalledKeepAliveNeverHoldsTheUploadUpAndIsStoppedWhenItEnd
     std::atomic<bool> stopped = false;
     // The first keep-alive never answers by itself. The upload's progress reports must go on
     // meanwhile (the clock is read by them only); then the server may answer the upload.
-    const int result = dialog.RunWithKeepAlive(
-        Url("/transfer/upload?hold=stalled"), file, [&](const std::function<bool()>& stop) {
+    const int result =
+        dialog.RunWithKeepAlive(Url("/transfer/upload?hold=stalled"), file, [&](const std::function<bool()>& stop) {
             if (++calls > 1)
                 return;
             const std::int64_t readings = stepping.Readings();

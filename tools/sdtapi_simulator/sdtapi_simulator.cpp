@@ -174,9 +174,8 @@ SDTAPI_EXPORT int ReadBaseInfos(char* name, char* gender, char* folk, char* birt
     return call.Result();
 }
 
-SDTAPI_EXPORT int ReadBaseInfosPhoto(char* name, char* gender, char* folk, char* birthDay, char* code,
-                                     char* address, char* agency, char* expireStart, char* expireEnd,
-                                     std::intptr_t reserved)
+SDTAPI_EXPORT int ReadBaseInfosPhoto(char* name, char* gender, char* folk, char* birthDay, char* code, char* address,
+                                     char* agency, char* expireStart, char* expireEnd, std::intptr_t reserved)
 {
     const Call call("ReadBaseInfosPhoto", std::to_string(reserved) + " " + CurrentDirectory());
     if (call.Result()) {

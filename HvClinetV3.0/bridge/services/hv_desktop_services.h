@@ -1,17 +1,17 @@
 #pragma once
 // What the dispatcher needs of the other desktop services: layout printing (printTemplate,
 // printEms), the live update, the identity-card service (callNativeService), the document
-// window (openUrlWithIE) and the camera's face capture (captureFaceFromCamera). Texts are UTF-8. Called on the GUI thread; modal windows may run
-// meanwhile. Owned by whoever builds the bridge.
+// window (openUrlWithIE) and the camera's face capture (captureFaceFromCamera). Texts are UTF-8. Called on the GUI
+// thread; modal windows may run meanwhile. Owned by whoever builds the bridge.
 
 #include <optional>
 #include <string>
 
 struct HvLayoutPrintRequest {
-    std::string layout;                 // the layout JSON text
-    std::optional<int> offsetX;         // both offsets, or neither
+    std::string layout;         // the layout JSON text
+    std::optional<int> offsetX; // both offsets, or neither
     std::optional<int> offsetY;
-    std::optional<std::string> title;   // the job title, when the page gave one
+    std::optional<std::string> title; // the job title, when the page gave one
 };
 
 class IHvPrintService {

@@ -50,5 +50,6 @@ public:
     virtual ~IHvLargeUploadService() = default;
     // The upload's reply text; std::nullopt when the user cancels the file choice.
     virtual std::optional<std::string> UploadLargeFile(const std::string& uploadUrl, const std::string& fileIdOrFilter,
-                                                       const std::string& keepAliveUrl, const std::string& frameUrl) = 0;
+                                                       const std::string& keepAliveUrl,
+                                                       const std::string& frameUrl) = 0;
 };

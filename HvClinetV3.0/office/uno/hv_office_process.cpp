@@ -41,8 +41,7 @@ constexpr char kOwnerVariable[] = "HV_OFFICE_OWNER";
 
 std::int64_t NowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -62,7 +61,9 @@ class HvOfficeProcess::Watch : public cppu::WeakImplHelper1<frame::XTerminateLis
 public:
     Watch(std::shared_ptr<std::atomic<bool>> ended, std::shared_ptr<std::atomic<bool>> quiet,
           HvUnoGuiRelay::Poster poster, std::function<void()> onEnded)
-        : m_ended(std::move(ended)), m_quiet(std::move(quiet)), m_poster(std::move(poster)),
+        : m_ended(std::move(ended)),
+          m_quiet(std::move(quiet)),
+          m_poster(std::move(poster)),
           m_onEnded(std::move(onEnded))
     {
     }
@@ -87,7 +88,8 @@ private:
 };
 
 HvOfficeProcess::HvOfficeProcess(HvOfficeStartOptions options)
-    : m_options(std::move(options)), m_ended(std::make_shared<std::atomic<bool>>(true)),
+    : m_options(std::move(options)),
+      m_ended(std::make_shared<std::atomic<bool>>(true)),
       m_quiet(std::make_shared<std::atomic<bool>>(true))
 {
 }

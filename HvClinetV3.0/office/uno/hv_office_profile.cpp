@@ -71,11 +71,10 @@ constexpr Setting kSettings[] = {
 
 std::string HvOfficeProfileSettings()
 {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-        "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                      "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
     for (const Setting& s : kSettings) {
         xml += std::string("<item oor:path=\"") + s.path + "\"><prop oor:name=\"" + s.name +
                "\" oor:op=\"fuse\"><value>" + s.value + "</value></prop></item>\n";
@@ -106,8 +105,7 @@ bool HvWriteOfficeProfile(const std::string& profileFolder, std::string& error)
 
 std::vector<std::string> HvOfficeArguments(const HvOfficeStartOptions& options)
 {
-    const QByteArray profileUrl =
-        QUrl::fromLocalFile(QString::fromStdString(options.profileFolder)).toEncoded();
+    const QByteArray profileUrl = QUrl::fromLocalFile(QString::fromStdString(options.profileFolder)).toEncoded();
     std::vector<std::string> args = {
         "-env:UserInstallation=" + profileUrl.toStdString(),
         "--accept=" + HvOfficeConnectString(options.pipeName) + ";urp;StarOffice.ComponentContext",

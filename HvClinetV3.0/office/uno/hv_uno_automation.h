@@ -19,7 +19,10 @@ struct HvUnoCallError {
 void HvUnoCheck(bool ok, const std::string& error);
 
 // Whether an argument (by value or through a variant pointer) is a text.
-inline bool HvIsText(const Variant& argument) { return argument.type() == VarType::Bstr; }
+inline bool HvIsText(const Variant& argument)
+{
+    return argument.type() == VarType::Bstr;
+}
 
 // True when the arguments (in any passing form: by value or through variant pointers) are exactly
 // `callOrder`, value for value.

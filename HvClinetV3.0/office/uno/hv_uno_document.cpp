@@ -43,24 +43,24 @@ bool FileUrl(const std::string& path, rtl::OUString& url, std::string& error)
 } // namespace
 
 HvUnoDocument::HvUnoDocument(Reference<frame::XModel> model, Reference<frame::XFrame> frame)
-    : m_model(std::move(model)), m_frame(std::move(frame))
+    : m_model(std::move(model)),
+      m_frame(std::move(frame))
 {
     Path(); // remembered for when the document is gone
 }
 
 HvUnoDocument::~HvUnoDocument() = default;
 
-std::unique_ptr<HvUnoDocument> HvUnoDocument::Open(const Reference<frame::XDesktop2>& desktop,
-                                                   const std::string& path, const HvUnoOpenOptions& options,
-                                                   std::string& error)
+std::unique_ptr<HvUnoDocument> HvUnoDocument::Open(const Reference<frame::XDesktop2>& desktop, const std::string& path,
+                                                   const HvUnoOpenOptions& options, std::string& error)
 {
     rtl::OUString url;
     if (!FileUrl(path, url, error))
         return nullptr;
     try {
-        const Sequence<beans::PropertyValue> arguments =
-            HvProperties({HvProperty("ReadOnly", uno::Any(options.readOnly)), HvProperty("Hidden", uno::Any(options.hidden)),
-                       HvProperty("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE))});
+        const Sequence<beans::PropertyValue> arguments = HvProperties(
+            {HvProperty("ReadOnly", uno::Any(options.readOnly)), HvProperty("Hidden", uno::Any(options.hidden)),
+             HvProperty("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE))});
         const Reference<lang::XComponent> component = desktop->loadComponentFromURL(url, "_blank", 0, arguments);
         Reference<frame::XModel> model(component, uno::UNO_QUERY);
         if (!model.is()) {
@@ -100,9 +100,7 @@ std::string HvUnoDocument::WindowTitle() const
 
 bool HvUnoDocument::SetVisible(bool visible, std::string& error)
 {
-    return Attempt(error, [&] {
-        m_frame->getContainerWindow()->setVisible(visible);
-    });
+    return Attempt(error, [&] { m_frame->getContainerWindow()->setVisible(visible); });
 }
 
 bool HvUnoDocument::SetMaximized(bool maximized, std::string& error)
@@ -176,7 +174,8 @@ bool HvUnoDocument::Print(std::string& error)
 {
     return Attempt(error, [&] {
         Reference<view::XPrintable>(m_model, uno::UNO_QUERY_THROW)
-            ->print(HvProperties({HvProperty("CopyCount", uno::Any(sal_Int16(1))), HvProperty("Wait", uno::Any(true))}));
+            ->print(
+                HvProperties({HvProperty("CopyCount", uno::Any(sal_Int16(1))), HvProperty("Wait", uno::Any(true))}));
     });
 }
 
@@ -184,9 +183,7 @@ bool HvUnoDocument::Close(std::string& error)
 {
     m_interceptor.reset();
     m_watch.reset();
-    return Attempt(error, [&] {
-        Reference<util::XCloseable>(m_model, uno::UNO_QUERY_THROW)->close(true);
-    });
+    return Attempt(error, [&] { Reference<util::XCloseable>(m_model, uno::UNO_QUERY_THROW)->close(true); });
 }
 
 bool HvUnoDocument::InterceptSaves(HvUnoSaveInterceptor::Handler handler, std::string& error)

@@ -12,7 +12,7 @@ struct HvUnoWatchState {
     std::mutex mutex;
     std::set<int> ownPending; // ids of OwnSave guards whose save has not started yet
     int nextId = 1;
-    bool inSave = false;      // a save started and has not ended
+    bool inSave = false; // a save started and has not ended
     bool currentIsOwn = false;
 };
 
@@ -28,7 +28,9 @@ class HvUnoDocumentWatch::Listener : public cppu::WeakImplHelper1<document::XDoc
 public:
     Listener(std::shared_ptr<HvUnoWatchState> state, HvUnoGuiRelay::Poster poster, SavedHandler onSaved,
              ClosedHandler onClosed)
-        : m_state(std::move(state)), m_poster(std::move(poster)), m_onSaved(std::move(onSaved)),
+        : m_state(std::move(state)),
+          m_poster(std::move(poster)),
+          m_onSaved(std::move(onSaved)),
           m_onClosed(std::move(onClosed))
     {
     }
@@ -68,7 +70,8 @@ private:
 
 HvUnoDocumentWatch::HvUnoDocumentWatch(const Reference<frame::XModel>& model, SavedHandler onSaved,
                                        ClosedHandler onClosed)
-    : m_state(std::make_shared<HvUnoWatchState>()), m_model(model),
+    : m_state(std::make_shared<HvUnoWatchState>()),
+      m_model(model),
       m_listener(new Listener(m_state, m_relay.poster(), std::move(onSaved), std::move(onClosed)))
 {
     Reference<document::XDocumentEventBroadcaster> broadcaster(model, uno::UNO_QUERY_THROW);

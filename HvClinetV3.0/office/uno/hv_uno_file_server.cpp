@@ -13,7 +13,8 @@ using Kind = HvUnoFileServer::Kind;
 class FileObject final : public HvUnoObject {
 public:
     FileObject(HvUnoFileServer& server, HvUnoServedDocument::Pointer document)
-        : m_server(&server), m_document(std::move(document))
+        : m_server(&server),
+          m_document(std::move(document))
     {
     }
 
@@ -50,7 +51,8 @@ private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
         const bool spreadsheet = m_server->GetKind() == Kind::Spreadsheet;
-        if (id != (spreadsheet ? Excel::Workbooks::Open : PowerPoint::Presentations::Open) || kind != InvokeKind::Method)
+        if (id != (spreadsheet ? Excel::Workbooks::Open : PowerPoint::Presentations::Open) ||
+            kind != InvokeKind::Method)
             return DISP_E_MEMBERNOTFOUND;
         if (params.args.empty() || !HvIsText(*params.argAt(0)))
             return DISP_E_TYPEMISMATCH;
@@ -77,8 +79,8 @@ private:
 
 void HvUnoFileServer::Register(ProgIdRegistry& registry, HvOfficeProcess& office, DesktopWindowBoard& windows)
 {
-    for (const auto& [progId, kind] : {std::pair{Excel::kProgId, Kind::Spreadsheet},
-                                       std::pair{PowerPoint::kProgId, Kind::Presentation}}) {
+    for (const auto& [progId, kind] :
+         {std::pair{Excel::kProgId, Kind::Spreadsheet}, std::pair{PowerPoint::kProgId, Kind::Presentation}}) {
         registry.Register(progId, [kind = kind, &office, &windows]() -> ComPtr<IDispatch> {
             if (!HvUnoServedDocument::SuiteReachable(office))
                 return nullptr;
@@ -88,13 +90,18 @@ void HvUnoFileServer::Register(ProgIdRegistry& registry, HvOfficeProcess& office
 }
 
 HvUnoFileServer::HvUnoFileServer(Kind kind, HvOfficeProcess& office, DesktopWindowBoard& windows)
-    : m_kind(kind), m_office(office), m_windows(windows),
+    : m_kind(kind),
+      m_office(office),
+      m_windows(windows),
       m_events(MakeCom<ConnectionPoint>(kind == Kind::Spreadsheet ? Excel::kAppEvents : PowerPoint::kEApplication)),
       m_endedHandler(office.AddEndedHandler([this] { OnSuiteEnded(); }))
 {
 }
 
-HvUnoFileServer::~HvUnoFileServer() { m_office.RemoveEndedHandler(m_endedHandler); }
+HvUnoFileServer::~HvUnoFileServer()
+{
+    m_office.RemoveEndedHandler(m_endedHandler);
+}
 
 void* HvUnoFileServer::FindInterface(const Guid& iid)
 {
@@ -150,8 +157,9 @@ ComPtr<IDispatch> HvUnoFileServer::Open(const std::string& path, bool readOnly)
     HvUnoServedDocument::CommandHandler onCommand;
     if (m_kind == Kind::Spreadsheet)
         onCommand = [this](const auto& held, const HvUnoSaveRequest& request) { OnSaveCommand(held, request); };
-    document->Listen(std::move(onCommand), [this](const auto& held) { OnSaved(held); },
-                     [this](const auto& held) { RaiseClose(held); });
+    document->Listen(
+        std::move(onCommand), [this](const auto& held) { OnSaved(held); },
+        [this](const auto& held) { RaiseClose(held); });
     if (m_maximized) {
         std::string error;
         HvUnoCheck(document->Uno().SetMaximized(true, error), error);

@@ -34,7 +34,8 @@ class HvUnoSaveInterceptor::Interceptor
     : public cppu::WeakImplHelper2<frame::XDispatchProviderInterceptor, frame::XDispatch> {
 public:
     Interceptor(HvUnoGuiRelay::Poster poster, Handler handler)
-        : m_poster(std::move(poster)), m_handler(std::move(handler))
+        : m_poster(std::move(poster)),
+          m_handler(std::move(handler))
     {
     }
 
@@ -55,8 +56,8 @@ public:
         return slave.is() ? slave->queryDispatch(url, target, flags) : Reference<frame::XDispatch>();
     }
 
-    Sequence<Reference<frame::XDispatch>> SAL_CALL
-    queryDispatches(const Sequence<frame::DispatchDescriptor>& requests) override
+    Sequence<Reference<frame::XDispatch>>
+        SAL_CALL queryDispatches(const Sequence<frame::DispatchDescriptor>& requests) override
     {
         Sequence<Reference<frame::XDispatch>> result(requests.getLength());
         for (sal_Int32 i = 0; i < requests.getLength(); ++i) {
@@ -97,14 +98,12 @@ public:
 
     // The enabled state of the commands is still the suite's own: listeners are handed to its
     // dispatch, so menus and buttons stay as they would be.
-    void SAL_CALL addStatusListener(const Reference<frame::XStatusListener>& listener,
-                                    const util::URL& url) override
+    void SAL_CALL addStatusListener(const Reference<frame::XStatusListener>& listener, const util::URL& url) override
     {
         if (const Reference<frame::XDispatch> original = Original(url); original.is())
             original->addStatusListener(listener, url);
     }
-    void SAL_CALL removeStatusListener(const Reference<frame::XStatusListener>& listener,
-                                       const util::URL& url) override
+    void SAL_CALL removeStatusListener(const Reference<frame::XStatusListener>& listener, const util::URL& url) override
     {
         if (const Reference<frame::XDispatch> original = Original(url); original.is())
             original->removeStatusListener(listener, url);
@@ -125,7 +124,8 @@ private:
 };
 
 HvUnoSaveInterceptor::HvUnoSaveInterceptor(const Reference<frame::XFrame>& frame, Handler handler)
-    : m_frame(frame), m_interceptor(new Interceptor(m_relay.poster(), std::move(handler)))
+    : m_frame(frame),
+      m_interceptor(new Interceptor(m_relay.poster(), std::move(handler)))
 {
     Reference<frame::XDispatchProviderInterception> chain(frame, uno::UNO_QUERY_THROW);
     chain->registerDispatchProviderInterceptor(m_interceptor.get());

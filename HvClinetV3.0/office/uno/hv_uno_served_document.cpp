@@ -27,12 +27,16 @@ bool HvUnoServedDocument::SuiteReachable(HvOfficeProcess& office)
 
 HvUnoServedDocument::HvUnoServedDocument(std::unique_ptr<HvUnoDocument> document, DesktopWindowBoard& windows,
                                          std::string windowClass)
-    : m_document(std::move(document)), m_windows(windows)
+    : m_document(std::move(document)),
+      m_windows(windows)
 {
     m_window = m_windows.Publish(m_document->WindowTitle(), std::move(windowClass), *this);
 }
 
-HvUnoServedDocument::~HvUnoServedDocument() { Withdraw(); }
+HvUnoServedDocument::~HvUnoServedDocument()
+{
+    Withdraw();
+}
 
 void HvUnoServedDocument::Listen(CommandHandler onCommand, SavedHandler onSaved, ClosedHandler onClosed)
 {
@@ -113,4 +117,7 @@ void HvUnoServedDocument::BringToTop()
         qWarning("raising the document window failed: %s", error.c_str());
 }
 
-void HvUnoServedDocument::SetForeground() { BringToTop(); }
+void HvUnoServedDocument::SetForeground()
+{
+    BringToTop();
+}

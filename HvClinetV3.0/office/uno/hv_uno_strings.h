@@ -1,6 +1,6 @@
 #pragma once
-// Conversions at the UNO edge (and the suite's argument lists): texts are UTF-8 inside the client and UTF-16 in UNO; files are
-// system paths inside the client and file URLs in UNO.
+// Conversions at the UNO edge (and the suite's argument lists): texts are UTF-8 inside the client and UTF-16 in UNO;
+// files are system paths inside the client and file URLs in UNO.
 
 #include <initializer_list>
 #include <string>

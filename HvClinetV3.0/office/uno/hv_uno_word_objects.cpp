@@ -17,7 +17,11 @@ using DocumentPtr = std::shared_ptr<HvUnoServedDocument>;
 
 class WordDocument final : public HvUnoWordObject {
 public:
-    WordDocument(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordObject(server), m_document(std::move(document)) {}
+    WordDocument(HvUnoWordServer& server, DocumentPtr document)
+        : HvUnoWordObject(server),
+          m_document(std::move(document))
+    {
+    }
 
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
@@ -130,11 +134,17 @@ private:
 
 } // namespace
 
-ComPtr<IDispatch> HvMakeUnoWordDocuments(HvUnoWordServer& server) { return MakeCom<WordDocuments>(server); }
+ComPtr<IDispatch> HvMakeUnoWordDocuments(HvUnoWordServer& server)
+{
+    return MakeCom<WordDocuments>(server);
+}
 
 ComPtr<IDispatch> HvMakeUnoWordDocument(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document)
 {
     return MakeCom<WordDocument>(server, std::move(document));
 }
 
-ComPtr<IDispatch> HvMakeUnoWordDialogs(HvUnoWordServer& server) { return MakeCom<WordDialogs>(server); }
+ComPtr<IDispatch> HvMakeUnoWordDialogs(HvUnoWordServer& server)
+{
+    return MakeCom<WordDialogs>(server);
+}

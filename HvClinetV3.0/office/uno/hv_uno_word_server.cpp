@@ -13,12 +13,17 @@ void HvUnoWordServer::Register(ProgIdRegistry& registry, HvOfficeProcess& office
 }
 
 HvUnoWordServer::HvUnoWordServer(HvOfficeProcess& office, DesktopWindowBoard& windows)
-    : m_office(office), m_windows(windows), m_events(MakeCom<ConnectionPoint>(Word::kApplicationEvents2)),
+    : m_office(office),
+      m_windows(windows),
+      m_events(MakeCom<ConnectionPoint>(Word::kApplicationEvents2)),
       m_endedHandler(office.AddEndedHandler([this] { OnSuiteEnded(); }))
 {
 }
 
-HvUnoWordServer::~HvUnoWordServer() { m_office.RemoveEndedHandler(m_endedHandler); }
+HvUnoWordServer::~HvUnoWordServer()
+{
+    m_office.RemoveEndedHandler(m_endedHandler);
+}
 
 void* HvUnoWordServer::FindInterface(const Guid& iid)
 {
@@ -99,7 +104,8 @@ ComPtr<IDispatch> HvUnoWordServer::DocumentObject(const std::shared_ptr<HvUnoSer
     return HvMakeUnoWordDocument(*this, document);
 }
 
-void HvUnoWordServer::OnSaveCommand(const std::shared_ptr<HvUnoServedDocument>& document, const HvUnoSaveRequest& request)
+void HvUnoWordServer::OnSaveCommand(const std::shared_ptr<HvUnoServedDocument>& document,
+                                    const HvUnoSaveRequest& request)
 {
     const ComPtr<HvUnoWordServer> keep(this); // a sink may release the server inside the event
     const bool saveAsUI = request.command == HvUnoSaveCommand::SaveAs;

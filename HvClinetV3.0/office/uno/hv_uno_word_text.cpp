@@ -38,7 +38,9 @@ Reference<container::XNameAccess> BookmarksOf(const DocumentPtr& document)
 class WordRange final : public HvUnoWordObject {
 public:
     WordRange(HvUnoWordServer& server, DocumentPtr document, RangeFinder find)
-        : HvUnoWordObject(server), m_document(std::move(document)), m_find(std::move(find))
+        : HvUnoWordObject(server),
+          m_document(std::move(document)),
+          m_find(std::move(find))
     {
     }
     Reference<text::XTextRange> Find() const { return m_find(); }
@@ -53,7 +55,8 @@ private:
 class WordInlineShapes final : public HvUnoWordObject {
 public:
     WordInlineShapes(HvUnoWordServer& server, DocumentPtr document)
-        : HvUnoWordObject(server), m_document(std::move(document))
+        : HvUnoWordObject(server),
+          m_document(std::move(document))
     {
     }
 
@@ -127,7 +130,9 @@ RangeFinder EndOf(const DocumentPtr& document)
 class WordBookmark final : public HvUnoWordObject {
 public:
     WordBookmark(HvUnoWordServer& server, DocumentPtr document, rtl::OUString name)
-        : HvUnoWordObject(server), m_document(std::move(document)), m_name(std::move(name))
+        : HvUnoWordObject(server),
+          m_document(std::move(document)),
+          m_name(std::move(name))
     {
     }
 
@@ -152,7 +157,11 @@ private:
 
 class WordBookmarks final : public HvUnoWordObject {
 public:
-    WordBookmarks(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordObject(server), m_document(std::move(document)) {}
+    WordBookmarks(HvUnoWordServer& server, DocumentPtr document)
+        : HvUnoWordObject(server),
+          m_document(std::move(document))
+    {
+    }
 
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
@@ -178,7 +187,11 @@ private:
 
 class WordSelection final : public HvUnoWordObject {
 public:
-    WordSelection(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordObject(server), m_document(std::move(document)) {}
+    WordSelection(HvUnoWordServer& server, DocumentPtr document)
+        : HvUnoWordObject(server),
+          m_document(std::move(document))
+    {
+    }
 
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override

@@ -132,7 +132,8 @@ public:
     {
         if (!canBegin)
             return nullptr;
-        documents.push_back({printer, defaults, options, title, false, std::make_shared<RecordingPrintSurface>(metrics)});
+        documents.push_back(
+            {printer, defaults, options, title, false, std::make_shared<RecordingPrintSurface>(metrics)});
         return std::make_unique<Document>(*this, documents.size() - 1);
     }
 

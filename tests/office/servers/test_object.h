@@ -1,7 +1,8 @@
 #pragma once
 // The base of the test servers' objects: every Invoke is recorded in the server's log (object class,
 // dispatch id, kind, each argument's type word, the type behind a variant pointer and the value),
-// and fails on demand before it is carried out. Members are also found by name, as scripts reach them. Lives on the test's thread; shared by reference count.
+// and fails on demand before it is carried out. Members are also found by name, as scripts reach them. Lives on the
+// test's thread; shared by reference count.
 
 #include <map>
 #include <memory>
@@ -69,7 +70,9 @@ public:
 
 protected:
     TestObject(std::string objectClass, std::shared_ptr<InvokeLog> log, MemberNameLookup names = nullptr)
-        : m_class(std::move(objectClass)), m_log(std::move(log)), m_names(names)
+        : m_class(std::move(objectClass)),
+          m_log(std::move(log)),
+          m_names(names)
     {
     }
     // The call itself; `result` is never null here.

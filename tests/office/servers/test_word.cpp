@@ -17,7 +17,10 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-HRESULT NotFound() { return DISP_E_MEMBERNOTFOUND; }
+HRESULT NotFound()
+{
+    return DISP_E_MEMBERNOTFOUND;
+}
 
 // The members of each class by name, for scripts that reach the objects by name.
 const MemberNames* WordNames(const std::string& objectClass)
@@ -25,22 +28,29 @@ const MemberNames* WordNames(const std::string& objectClass)
     namespace W = Word;
     static const std::map<std::string, MemberNames> names{
         {"Application",
-         {{u"Visible", W::Application::Visible}, {u"Documents", W::Application::Documents},
-          {u"ActiveDocument", W::Application::ActiveDocument}, {u"Dialogs", W::Application::Dialogs},
-          {u"Selection", W::Application::Selection}, {u"Quit", W::Application::Quit}}},
+         {{u"Visible", W::Application::Visible},
+          {u"Documents", W::Application::Documents},
+          {u"ActiveDocument", W::Application::ActiveDocument},
+          {u"Dialogs", W::Application::Dialogs},
+          {u"Selection", W::Application::Selection},
+          {u"Quit", W::Application::Quit}}},
         {"Documents", {{u"Open", W::Documents::Open}}},
         {"Document",
-         {{u"Name", W::Document::Name}, {u"Path", W::Document::Path}, {u"SaveAs", W::Document::SaveAs},
-          {u"PrintOut", W::Document::PrintOut}, {u"Close", W::Document::Close},
+         {{u"Name", W::Document::Name},
+          {u"Path", W::Document::Path},
+          {u"SaveAs", W::Document::SaveAs},
+          {u"PrintOut", W::Document::PrintOut},
+          {u"Close", W::Document::Close},
           {u"Bookmarks", W::Document::Bookmarks}}},
         {"Dialogs", {{u"Item", W::Dialogs::Item}}},
         {"Dialog", {{u"Show", W::Dialog::Show}}},
         {"Selection",
-         {{u"GoTo", W::Selection::GoTo}, {u"MoveDown", W::Selection::MoveDown},
-          {u"TypeText", W::Selection::TypeText}, {u"Range", W::Selection::Range}}},
+         {{u"GoTo", W::Selection::GoTo},
+          {u"MoveDown", W::Selection::MoveDown},
+          {u"TypeText", W::Selection::TypeText},
+          {u"Range", W::Selection::Range}}},
         {"Range",
-         {{u"Text", W::Range::Text}, {u"InlineShapes", W::Range::InlineShapes},
-          {u"InsertFile", W::Range::InsertFile}}},
+         {{u"Text", W::Range::Text}, {u"InlineShapes", W::Range::InlineShapes}, {u"InsertFile", W::Range::InsertFile}}},
         {"Bookmarks", {{u"Item", W::Bookmarks::Item}, {u"Exists", W::Bookmarks::Exists}}},
         {"Bookmark", {{u"Range", W::Bookmark::Range}}},
         {"InlineShapes", {{u"AddPicture", W::InlineShapes::AddPicture}}},
@@ -53,7 +63,9 @@ const MemberNames* WordNames(const std::string& objectClass)
 class WordRange final : public TestObject {
 public:
     WordRange(TestWordApp& app, StatePtr document, std::u16string bookmark)
-        : TestObject("Range", app.Server().Log(), WordNames), m_app(app), m_document(std::move(document)),
+        : TestObject("Range", app.Server().Log(), WordNames),
+          m_app(app),
+          m_document(std::move(document)),
           m_bookmark(std::move(bookmark))
     {
     }
@@ -69,7 +81,8 @@ private:
 class WordInlineShapes final : public TestObject {
 public:
     WordInlineShapes(TestWordApp& app, StatePtr document)
-        : TestObject("InlineShapes", app.Server().Log(), WordNames), m_document(std::move(document))
+        : TestObject("InlineShapes", app.Server().Log(), WordNames),
+          m_document(std::move(document))
     {
     }
 
@@ -111,7 +124,10 @@ HRESULT WordRange::Handle(DISPID id, InvokeKind kind, DispParams& params, Varian
 class WordBookmark final : public TestObject {
 public:
     WordBookmark(TestWordApp& app, StatePtr document, std::u16string name)
-        : TestObject("Bookmark", app.Server().Log(), WordNames), m_app(app), m_document(std::move(document)), m_name(std::move(name))
+        : TestObject("Bookmark", app.Server().Log(), WordNames),
+          m_app(app),
+          m_document(std::move(document)),
+          m_name(std::move(name))
     {
     }
 
@@ -131,7 +147,9 @@ private:
 class WordBookmarks final : public TestObject {
 public:
     WordBookmarks(TestWordApp& app, StatePtr document)
-        : TestObject("Bookmarks", app.Server().Log(), WordNames), m_app(app), m_document(std::move(document))
+        : TestObject("Bookmarks", app.Server().Log(), WordNames),
+          m_app(app),
+          m_document(std::move(document))
     {
     }
 
@@ -161,7 +179,9 @@ private:
 class WordDocument final : public TestObject {
 public:
     WordDocument(TestWordApp& app, StatePtr state)
-        : TestObject("Document", app.Server().Log(), WordNames), m_app(app), m_state(std::move(state))
+        : TestObject("Document", app.Server().Log(), WordNames),
+          m_app(app),
+          m_state(std::move(state))
     {
     }
 
@@ -173,7 +193,9 @@ private:
             switch (id) {
             case Word::Document::Name: result = Variant::Bstr(ToUtf16(m_state->name)); return S_OK;
             case Word::Document::Path: result = Variant::Bstr(ToUtf16(m_state->folder)); return S_OK;
-            case Word::Document::Bookmarks: result = Variant::Dispatch(MakeCom<WordBookmarks>(m_app, m_state)); return S_OK;
+            case Word::Document::Bookmarks:
+                result = Variant::Dispatch(MakeCom<WordBookmarks>(m_app, m_state));
+                return S_OK;
             default: return NotFound();
             }
         }
@@ -251,7 +273,9 @@ private:
 class WordSelection final : public TestObject {
 public:
     WordSelection(TestWordApp& app, StatePtr document)
-        : TestObject("Selection", app.Server().Log(), WordNames), m_app(app), m_document(std::move(document))
+        : TestObject("Selection", app.Server().Log(), WordNames),
+          m_app(app),
+          m_document(std::move(document))
     {
     }
 
@@ -314,7 +338,8 @@ void TestWord::Register(ProgIdRegistry& registry)
 }
 
 TestWordApp::TestWordApp(TestWord& server)
-    : TestObject("Application", server.Log(), WordNames), m_server(server),
+    : TestObject("Application", server.Log(), WordNames),
+      m_server(server),
       m_events(MakeCom<ConnectionPoint>(Word::kApplicationEvents2))
 {
 }
@@ -388,8 +413,8 @@ StatePtr TestWordApp::Open(const std::string& path, bool readOnly)
     document->readOnly = readOnly;
     for (const std::u16string& name : m_server.options.bookmarks)
         document->bookmarks[name];
-    document->window = m_server.Windows().Publish(m_server.options.windowTitle(document->name),
-                                                  Word::kMainWindowClass, *this);
+    document->window =
+        m_server.Windows().Publish(m_server.options.windowTitle(document->name), Word::kMainWindowClass, *this);
     m_documents.push_back(document);
     return document;
 }
@@ -438,7 +463,10 @@ void TestWordApp::CloseDocument(TestWordDocumentState& document)
         m_server.Windows().Withdraw(std::exchange(document.window, 0));
 }
 
-void TestWordApp::UserQuit() { Quit(); }
+void TestWordApp::UserQuit()
+{
+    Quit();
+}
 
 void TestWordApp::Quit()
 {

@@ -26,14 +26,14 @@ class TestWordApp;
 
 // One open document, as the server knows it.
 struct TestWordDocumentState {
-    std::string folder;                 // Path
-    std::string name;                   // Name
-    std::string text;                   // the bytes SaveAs writes
+    std::string folder; // Path
+    std::string name;   // Name
+    std::string text;   // the bytes SaveAs writes
     bool readOnly = false;
     bool closed = false;
-    int ownSaves = 0;                   // saves the server made itself (not cancelled)
+    int ownSaves = 0; // saves the server made itself (not cancelled)
     int printed = 0;
-    std::map<std::u16string, std::u16string> bookmarks; // name -> text
+    std::map<std::u16string, std::u16string> bookmarks;           // name -> text
     std::vector<std::pair<std::u16string, std::string>> pictures; // (bookmark, file)
     std::vector<std::string> insertedFiles;                       // the bytes of each InsertFile
     std::uint64_t window = 0;

@@ -21,7 +21,8 @@ void Write(const std::string& path, const std::string& text)
 class OfficeFile final : public TestObject {
 public:
     OfficeFile(Kind kind, FilePtr file, std::shared_ptr<InvokeLog> log)
-        : TestObject(kind == Kind::Spreadsheet ? "Workbook" : "Presentation", std::move(log)), m_kind(kind),
+        : TestObject(kind == Kind::Spreadsheet ? "Workbook" : "Presentation", std::move(log)),
+          m_kind(kind),
           m_file(std::move(file))
     {
     }
@@ -29,7 +30,8 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        const DISPID fullName = m_kind == Kind::Spreadsheet ? Excel::Workbook::FullName : PowerPoint::Presentation::FullName;
+        const DISPID fullName =
+            m_kind == Kind::Spreadsheet ? Excel::Workbook::FullName : PowerPoint::Presentation::FullName;
         if (id == fullName && kind == InvokeKind::PropertyGet) {
             result = Variant::Bstr(ToUtf16(m_file->fullName));
             return S_OK;
@@ -50,7 +52,9 @@ private:
 class OfficeFiles final : public TestObject {
 public:
     OfficeFiles(TestOfficeApp& app, std::shared_ptr<InvokeLog> log)
-        : TestObject(app.GetKind() == Kind::Spreadsheet ? "Workbooks" : "Presentations", log), m_app(app), m_log(log)
+        : TestObject(app.GetKind() == Kind::Spreadsheet ? "Workbooks" : "Presentations", log),
+          m_app(app),
+          m_log(log)
     {
     }
 
@@ -75,7 +79,9 @@ private:
 } // namespace
 
 TestOfficeApp::TestOfficeApp(Kind kind, const TestOfficeOptions& options, std::shared_ptr<InvokeLog> log)
-    : TestObject("Application", std::move(log)), m_kind(kind), m_options(options),
+    : TestObject("Application", std::move(log)),
+      m_kind(kind),
+      m_options(options),
       m_eventInterface(kind == Kind::Spreadsheet ? Excel::kAppEvents : PowerPoint::kEApplication),
       m_events(MakeCom<ConnectionPoint>(m_eventInterface))
 {

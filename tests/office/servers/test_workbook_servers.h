@@ -18,8 +18,8 @@
 
 struct TestOfficeFile {
     std::string fullName;
-    std::string text;          // what the file holds after a save
-    bool readOnly = false;     // as opened
+    std::string text;      // what the file holds after a save
+    bool readOnly = false; // as opened
     bool closed = false;
     int ownSaves = 0;
     std::vector<std::string> copies; // SaveCopyAs targets, in order

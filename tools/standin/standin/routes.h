@@ -49,4 +49,3 @@ std::string StandinPattern(std::uint64_t offset, std::size_t length);
 // FNV-1a (64 bits) of `data`, continuing from `hash`; the upload reply reports it as 16 hex digits.
 inline constexpr std::uint64_t kStandinFnvStart = 14695981039346656037ull;
 std::uint64_t StandinFnv1a(std::string_view data, std::uint64_t hash = kStandinFnvStart);
-

@@ -87,10 +87,9 @@ void ServeGenerated(const httplib::Request& request, httplib::Response& response
                                                   return provide(offset, sink);
                                               });
     } else {
-        response.set_content_provider(static_cast<std::size_t>(size), "application/octet-stream",
-                                      [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                          return provide(offset, sink);
-                                      });
+        response.set_content_provider(
+            static_cast<std::size_t>(size), "application/octet-stream",
+            [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) { return provide(offset, sink); });
     }
 }
 
@@ -170,7 +169,8 @@ void AddTransferRoutes(StandinServer& server)
     auto gates = std::make_shared<Gates>();
 
     http.Get("/transfer/login", [](const httplib::Request&, httplib::Response& response) {
-        response.set_header("Set-Cookie", std::string(kStandinSessionName) + "=" + kStandinSessionId + "; Path=/; HttpOnly");
+        response.set_header("Set-Cookie",
+                            std::string(kStandinSessionName) + "=" + kStandinSessionId + "; Path=/; HttpOnly");
         response.set_header("Set-Cookie", "hv_user=张三; Path=/transfer");
         response.set_content("<html><body>signed in</body></html>", "text/html; charset=utf-8");
     });

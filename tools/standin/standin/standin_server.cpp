@@ -15,8 +15,9 @@ thread_local std::uint64_t t_arrival = 0;
 } // namespace
 
 StandinServer::StandinServer(std::string wwwRoot, Scheme scheme)
-    : m_server(scheme == Scheme::Https ? NewSelfSignedTlsServer(m_certificatePem) : std::make_unique<httplib::Server>())
-    , m_scheme(scheme)
+    : m_server(scheme == Scheme::Https ? NewSelfSignedTlsServer(m_certificatePem)
+                                       : std::make_unique<httplib::Server>()),
+      m_scheme(scheme)
 {
     m_server->set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
         t_arrival = ++m_arrivals;
@@ -24,7 +25,8 @@ StandinServer::StandinServer(std::string wwwRoot, Scheme scheme)
     });
     // Recorded before the first byte of the answer goes out: a client that has its answer finds its
     // request listed.
-    m_server->set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) { Record(request); });
+    m_server->set_post_routing_handler(
+        [this](const httplib::Request& request, httplib::Response&) { Record(request); });
     AddPlatformRoutes(*this, wwwRoot);
     AddTransferRoutes(*this);
     AddAjaxRoutes(*this);
@@ -78,11 +80,12 @@ void StandinServer::Record(const httplib::Request& request)
     std::string query;
     for (const auto& [key, value] : request.params)
         query += (query.empty() ? "" : "&") + key + "=" + value;
-    StandinRequest recorded{request.method, request.path, query, request.get_header_value("Cookie"), request.body,
-                            t_arrival};
+    StandinRequest recorded{request.method, request.path, query, request.get_header_value("Cookie"),
+                            request.body,   t_arrival};
     std::lock_guard lock(m_mutex);
-    const auto at = std::upper_bound(m_requests.begin(), m_requests.end(), recorded.arrival,
-                                     [](std::uint64_t arrival, const StandinRequest& r) { return arrival < r.arrival; });
+    const auto at =
+        std::upper_bound(m_requests.begin(), m_requests.end(), recorded.arrival,
+                         [](std::uint64_t arrival, const StandinRequest& r) { return arrival < r.arrival; });
     m_requests.insert(at, std::move(recorded));
 }
 
