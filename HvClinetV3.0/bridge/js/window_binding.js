@@ -179,9 +179,13 @@
         }, true);
     }
 
-    const token = call(leaving.tokenCall, window, []);
-    if (typeof token === 'string')
-        leaveToken = token;
+    // The empty document a browser starts on has no origin and is never trusted; it would be refused
+    // its token, and the browser's first load should not wait for the client to say so.
+    if (origin !== 'null' || String(window.location.href) !== 'about:blank') {
+        const token = call(leaving.tokenCall, window, []);
+        if (typeof token === 'string')
+            leaveToken = token;
+    }
 
     Object.defineProperty(window, '__hvBridge', {
         value: Object.freeze({ frame: frame, invoke: invoke, drop: drop }),
