@@ -20,14 +20,10 @@ inline std::uint32_t RotateLeft(std::uint32_t x, unsigned n)
     return (x << n) | (x >> (32 - n));
 }
 
-// The four round functions, and one step of each round: a = b + ((a + f(b, c, d) + x + t) <<< s).
+// The round functions, and one step of a round: a = b + ((a + f(b, c, d) + x + t) <<< s).
 inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z)
 {
     return z ^ (x & (y ^ z));
-}
-inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z)
-{
-    return y ^ (z & (x ^ y));
 }
 inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z)
 {
@@ -43,6 +39,14 @@ inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32
 {
     // The newest word b arrives last: everything that does not need it is summed first.
     a = b + RotateLeft(a + (x + t) + Round(b, c, d), s);
+}
+
+// A step of the second round, whose function (b & d) | (c & ~d) is the sum of two halves that share
+// no bit: the half without b is summed first, so the newest word waits on one AND only.
+template <unsigned s>
+inline void StepG(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, std::uint32_t t)
+{
+    a = b + RotateLeft(a + (x + t) + (c & ~d) + (b & d), s);
 }
 
 } // namespace
@@ -140,22 +144,22 @@ void HvMd5::Transform(const unsigned char block[64])
     Step<F, 17>(c, d, a, b, x[14], t[14]);
     Step<F, 22>(b, c, d, a, x[15], t[15]);
 
-    Step<G, 5>(a, b, c, d, x[1], t[16]);
-    Step<G, 9>(d, a, b, c, x[6], t[17]);
-    Step<G, 14>(c, d, a, b, x[11], t[18]);
-    Step<G, 20>(b, c, d, a, x[0], t[19]);
-    Step<G, 5>(a, b, c, d, x[5], t[20]);
-    Step<G, 9>(d, a, b, c, x[10], t[21]);
-    Step<G, 14>(c, d, a, b, x[15], t[22]);
-    Step<G, 20>(b, c, d, a, x[4], t[23]);
-    Step<G, 5>(a, b, c, d, x[9], t[24]);
-    Step<G, 9>(d, a, b, c, x[14], t[25]);
-    Step<G, 14>(c, d, a, b, x[3], t[26]);
-    Step<G, 20>(b, c, d, a, x[8], t[27]);
-    Step<G, 5>(a, b, c, d, x[13], t[28]);
-    Step<G, 9>(d, a, b, c, x[2], t[29]);
-    Step<G, 14>(c, d, a, b, x[7], t[30]);
-    Step<G, 20>(b, c, d, a, x[12], t[31]);
+    StepG<5>(a, b, c, d, x[1], t[16]);
+    StepG<9>(d, a, b, c, x[6], t[17]);
+    StepG<14>(c, d, a, b, x[11], t[18]);
+    StepG<20>(b, c, d, a, x[0], t[19]);
+    StepG<5>(a, b, c, d, x[5], t[20]);
+    StepG<9>(d, a, b, c, x[10], t[21]);
+    StepG<14>(c, d, a, b, x[15], t[22]);
+    StepG<20>(b, c, d, a, x[4], t[23]);
+    StepG<5>(a, b, c, d, x[9], t[24]);
+    StepG<9>(d, a, b, c, x[14], t[25]);
+    StepG<14>(c, d, a, b, x[3], t[26]);
+    StepG<20>(b, c, d, a, x[8], t[27]);
+    StepG<5>(a, b, c, d, x[13], t[28]);
+    StepG<9>(d, a, b, c, x[2], t[29]);
+    StepG<14>(c, d, a, b, x[7], t[30]);
+    StepG<20>(b, c, d, a, x[12], t[31]);
 
     Step<H, 4>(a, b, c, d, x[5], t[32]);
     Step<H, 11>(d, a, b, c, x[8], t[33]);
