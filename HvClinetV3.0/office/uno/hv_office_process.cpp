@@ -35,6 +35,9 @@ namespace {
 
 // The suite's exit code asking its launcher to start it again (after a first-start migration).
 constexpr int kRestartExitCode = 81;
+// How often a suite that failed while starting is started again within the connect deadline: on a
+// loaded desktop its first start in a new profile has been seen to end with 1 once and then work.
+constexpr int kFailedStartRetries = 2;
 // Set in the environment of a started suite; read back over UNO to tell it from a suite that was
 // already serving the profile and was only handed the pipe.
 constexpr char kOwnerVariable[] = "HV_OFFICE_OWNER";
@@ -183,6 +186,7 @@ bool HvOfficeProcess::Connect(std::string& error)
         const Reference<connection::XConnector> connector = connection::Connector::create(m_localContext);
         const rtl::OUString where = HvToOUString(HvOfficeConnectString(m_options.pipeName));
         const std::int64_t deadline = NowMs() + m_options.connectTimeoutMs;
+        int retriesLeft = kFailedStartRetries;
         // After a try that found no suite ready: false (with `error`) when none will come in time.
         const auto mayTryAgain = [&] {
             // A suite that asks to be started again is; one that handed its arguments to a suite
@@ -196,7 +200,8 @@ bool HvOfficeProcess::Connect(std::string& error)
                             (m_childSignal != 0 ? "signal " + std::to_string(m_childSignal)
                                                 : "exit code " + std::to_string(m_childExitCode)) +
                             ")";
-                    return false;
+                    if (retriesLeft-- == 0 || NowMs() >= deadline || !Start(error))
+                        return false;
                 }
             }
             if (NowMs() >= deadline) {
