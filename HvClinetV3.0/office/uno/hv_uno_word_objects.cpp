@@ -15,11 +15,9 @@ namespace {
 
 using DocumentPtr = std::shared_ptr<HvUnoServedDocument>;
 
-class WordDocument final : public HvUnoWordObject {
+class WordDocument final : public HvUnoWordDocumentObject {
 public:
-    WordDocument(HvUnoWordServer& server, DocumentPtr document)
-        : HvUnoWordObject(server),
-          m_document(std::move(document))
+    WordDocument(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordDocumentObject(server, std::move(document))
     {
     }
 
@@ -30,12 +28,12 @@ private:
         if (kind == InvokeKind::PropertyGet) {
             if (!params.args.empty())
                 return DISP_E_TYPEMISMATCH;
-            const std::filesystem::path path = m_document->Uno().Path();
+            const std::filesystem::path path = Document()->Uno().Path();
             switch (id) {
             case Word::Document::Name: result = Variant::Bstr(ToUtf16(path.filename().string())); return S_OK;
             case Word::Document::Path: result = Variant::Bstr(ToUtf16(path.parent_path().string())); return S_OK;
             case Word::Document::Bookmarks:
-                result = Variant::Dispatch(HvMakeUnoWordBookmarks(Server(), m_document));
+                result = Variant::Dispatch(HvMakeUnoWordBookmarks(Server(), Document()));
                 return S_OK;
             default: return DISP_E_MEMBERNOTFOUND;
             }
@@ -49,24 +47,23 @@ private:
             const std::u16string path = params.argAt(0)->toString();
             if (!HvArgumentsAre(params, Word::SaveAsValues(path)))
                 return DISP_E_TYPEMISMATCH;
-            HvUnoCheck(m_document->Uno().StoreAs(ToUtf8(path), error), error);
-            m_document->RenewTitle();
+            HvUnoCheck(Document()->Uno().StoreAs(ToUtf8(path), error), error);
+            Document()->RenewTitle();
             return S_OK;
         }
         case Word::Document::PrintOut:
             if (!HvArgumentsAre(params, Word::PrintOutValues()))
                 return DISP_E_TYPEMISMATCH;
-            HvUnoCheck(m_document->Uno().Print(error), error);
+            HvUnoCheck(Document()->Uno().Print(error), error);
             return S_OK;
         case Word::Document::Close:
             if (!HvArgumentsAre(params, Word::SaveChangesValues(0, 0, 0)))
                 return DISP_E_TYPEMISMATCH;
-            m_document->Close();
+            Document()->Close();
             return S_OK;
         default: return DISP_E_MEMBERNOTFOUND;
         }
     }
-    DocumentPtr m_document;
 };
 
 class WordDocuments final : public HvUnoWordObject {

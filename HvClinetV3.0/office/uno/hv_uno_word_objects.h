@@ -6,6 +6,7 @@
 // GUI thread; shared by reference count.
 
 #include <memory>
+#include <utility>
 
 #include "office/uno/hv_uno_automation.h"
 #include "office/uno/hv_uno_word_server.h"
@@ -17,6 +18,20 @@ protected:
 
 private:
     ComPtr<HvUnoWordServer> m_server;
+};
+
+// An object of one of the server's documents.
+class HvUnoWordDocumentObject : public HvUnoWordObject {
+protected:
+    HvUnoWordDocumentObject(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document)
+        : HvUnoWordObject(server),
+          m_document(std::move(document))
+    {
+    }
+    const std::shared_ptr<HvUnoServedDocument>& Document() const { return m_document; }
+
+private:
+    const std::shared_ptr<HvUnoServedDocument> m_document;
 };
 
 ComPtr<IDispatch> HvMakeUnoWordDocuments(HvUnoWordServer& server);

@@ -35,11 +35,10 @@ Reference<container::XNameAccess> BookmarksOf(const DocumentPtr& document)
 }
 
 // A stretch of a document's text: a bookmark's, or the document's end.
-class WordRange final : public HvUnoWordObject {
+class WordRange final : public HvUnoWordDocumentObject {
 public:
     WordRange(HvUnoWordServer& server, DocumentPtr document, RangeFinder find)
-        : HvUnoWordObject(server),
-          m_document(std::move(document)),
+        : HvUnoWordDocumentObject(server, std::move(document)),
           m_find(std::move(find))
     {
     }
@@ -47,16 +46,14 @@ public:
 
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override;
-    DocumentPtr m_document;
     RangeFinder m_find;
 };
 
 // The pictures of a range: a picture from a file placed there, in the line.
-class WordInlineShapes final : public HvUnoWordObject {
+class WordInlineShapes final : public HvUnoWordDocumentObject {
 public:
     WordInlineShapes(HvUnoWordServer& server, DocumentPtr document)
-        : HvUnoWordObject(server),
-          m_document(std::move(document))
+        : HvUnoWordDocumentObject(server, std::move(document))
     {
     }
 
@@ -78,7 +75,7 @@ private:
         const rtl::OUString url = HvFileUrl(path);
         HvUnoCheck(!url.isEmpty(), "not an absolute path: " + path);
         const Reference<uno::XInterface> created =
-            Reference<lang::XMultiServiceFactory>(m_document->Uno().Model(), uno::UNO_QUERY_THROW)
+            Reference<lang::XMultiServiceFactory>(Document()->Uno().Model(), uno::UNO_QUERY_THROW)
                 ->createInstance("com.sun.star.text.TextGraphicObject");
         Reference<beans::XPropertySet>(created, uno::UNO_QUERY_THROW)->setPropertyValue("GraphicURL", uno::Any(url));
         const Reference<text::XTextRange> at = range->Find();
@@ -86,7 +83,6 @@ private:
         result = Variant::Dispatch(rangeObject);
         return S_OK;
     }
-    DocumentPtr m_document;
 };
 
 HRESULT WordRange::Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result)
@@ -100,7 +96,7 @@ HRESULT WordRange::Handle(DISPID id, InvokeKind kind, DispParams& params, Varian
     if (id == Word::Range::InlineShapes && kind == InvokeKind::PropertyGet) {
         if (!params.args.empty())
             return DISP_E_TYPEMISMATCH;
-        result = Variant::Dispatch(MakeCom<WordInlineShapes>(Server(), m_document));
+        result = Variant::Dispatch(MakeCom<WordInlineShapes>(Server(), Document()));
         return S_OK;
     }
     if (id == Word::Range::InsertFile && kind == InvokeKind::Method) {
@@ -127,11 +123,10 @@ RangeFinder EndOf(const DocumentPtr& document)
     return [document] { return BodyOf(document)->getEnd(); };
 }
 
-class WordBookmark final : public HvUnoWordObject {
+class WordBookmark final : public HvUnoWordDocumentObject {
 public:
     WordBookmark(HvUnoWordServer& server, DocumentPtr document, rtl::OUString name)
-        : HvUnoWordObject(server),
-          m_document(std::move(document)),
+        : HvUnoWordDocumentObject(server, std::move(document)),
           m_name(std::move(name))
     {
     }
@@ -143,7 +138,7 @@ private:
             return DISP_E_MEMBERNOTFOUND;
         if (!params.args.empty())
             return DISP_E_TYPEMISMATCH;
-        const DocumentPtr document = m_document;
+        const DocumentPtr document = Document();
         const rtl::OUString name = m_name;
         result = Variant::Dispatch(MakeCom<WordRange>(Server(), document, [document, name] {
             return Reference<text::XTextContent>(BookmarksOf(document)->getByName(name), uno::UNO_QUERY_THROW)
@@ -151,15 +146,12 @@ private:
         }));
         return S_OK;
     }
-    DocumentPtr m_document;
     rtl::OUString m_name;
 };
 
-class WordBookmarks final : public HvUnoWordObject {
+class WordBookmarks final : public HvUnoWordDocumentObject {
 public:
-    WordBookmarks(HvUnoWordServer& server, DocumentPtr document)
-        : HvUnoWordObject(server),
-          m_document(std::move(document))
+    WordBookmarks(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordDocumentObject(server, std::move(document))
     {
     }
 
@@ -173,23 +165,20 @@ private:
         if (params.args.size() != 1 || !HvIsText(*params.argAt(0)) || params.argAt(0)->isByRef() != byPointer)
             return DISP_E_TYPEMISMATCH;
         const rtl::OUString name = HvToOUString(ToUtf8(params.argAt(0)->toString()));
-        const bool exists = BookmarksOf(m_document)->hasByName(name);
+        const bool exists = BookmarksOf(Document())->hasByName(name);
         if (id == Word::Bookmarks::Exists) {
             result = Variant::Bool(exists);
             return S_OK;
         }
         HvUnoCheck(exists, "no bookmark " + ToUtf8(params.argAt(0)->toString()));
-        result = Variant::Dispatch(MakeCom<WordBookmark>(Server(), m_document, name));
+        result = Variant::Dispatch(MakeCom<WordBookmark>(Server(), Document(), name));
         return S_OK;
     }
-    DocumentPtr m_document;
 };
 
-class WordSelection final : public HvUnoWordObject {
+class WordSelection final : public HvUnoWordDocumentObject {
 public:
-    WordSelection(HvUnoWordServer& server, DocumentPtr document)
-        : HvUnoWordObject(server),
-          m_document(std::move(document))
+    WordSelection(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordDocumentObject(server, std::move(document))
     {
     }
 
@@ -199,7 +188,7 @@ private:
         if (id == Word::Selection::Range && kind == InvokeKind::PropertyGet) {
             if (!params.args.empty())
                 return DISP_E_TYPEMISMATCH;
-            result = Variant::Dispatch(MakeCom<WordRange>(Server(), m_document, EndOf(m_document)));
+            result = Variant::Dispatch(MakeCom<WordRange>(Server(), Document(), EndOf(Document())));
             return S_OK;
         }
         if (kind != InvokeKind::Method)
@@ -210,7 +199,7 @@ private:
         case Word::Selection::GoTo:
             if (!HvArgumentsAre(params, Word::GoToLastLineValues()))
                 return DISP_E_TYPEMISMATCH;
-            result = Variant::Dispatch(MakeCom<WordRange>(Server(), m_document, EndOf(m_document)));
+            result = Variant::Dispatch(MakeCom<WordRange>(Server(), Document(), EndOf(Document())));
             return S_OK;
         case Word::Selection::MoveDown:
             if (!HvArgumentsAre(params, Word::MoveDownParagraphValues()))
@@ -220,14 +209,13 @@ private:
         case Word::Selection::TypeText: {
             if (params.args.size() != 1 || !HvIsText(*params.argAt(0)))
                 return DISP_E_TYPEMISMATCH;
-            const Reference<text::XText> body = BodyOf(m_document);
+            const Reference<text::XText> body = BodyOf(Document());
             body->insertString(body->getEnd(), HvToOUString(ToUtf8(params.argAt(0)->toString())), false);
             return S_OK;
         }
         default: return DISP_E_MEMBERNOTFOUND;
         }
     }
-    DocumentPtr m_document;
 };
 
 } // namespace
