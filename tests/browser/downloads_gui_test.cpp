@@ -23,6 +23,42 @@
 
 namespace {
 
+// Counts the progress windows shown at once and notes the text and range one shows when it is hidden.
+class ProgressWindowWatch : public QObject {
+public:
+    ProgressWindowWatch() { qApp->installEventFilter(this); }
+    ~ProgressWindowWatch() override { qApp->removeEventFilter(this); }
+
+    int MostAtOnce() const { return m_most; }
+    QString LastText() const { return m_text; }
+    int LastMaximum() const { return m_maximum; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || event->spontaneous() ||
+            !watched->isWidgetType())
+            return false;
+        auto* window = dynamic_cast<HvCefClientFileDownload*>(watched);
+        if (!window)
+            return false;
+        if (event->type() == QEvent::Show)
+            m_most = std::max(m_most, ++m_shown);
+        if (event->type() == QEvent::Hide) {
+            --m_shown;
+            m_text = window->ProgressText().text();
+            m_maximum = window->ProgressBar().maximum();
+        }
+        return false;
+    }
+
+private:
+    int m_shown = 0;
+    int m_most = 0;
+    QString m_text;
+    int m_maximum = 0;
+};
+
 class BrowserDownloads : public ClientFixture {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
@@ -86,20 +122,17 @@ TEST_F(BrowserDownloads, ALinkSavesThroughTheDialogWithAProgressWindowAndASucces
     StartOnDownloadsPage();
     const QString target = m_folder.filePath(QStringLiteral("下载 1.bin"));
     AnswerSaveDialog(target);
-    int mostWindows = 0;
-    QString progressText;
+    // A loopback download can start, progress and end between two polls: the window's last state is
+    // read as it is hidden.
+    ProgressWindowWatch watch;
     RunJs(Page(), QStringLiteral("document.getElementById('link').click(); true"));
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto windows = ProgressWindows();
-        mostWindows = std::max(mostWindows, static_cast<int>(windows.size()));
-        if (!windows.isEmpty() && windows.first()->ProgressBar().maximum() == 1024)
-            progressText = windows.first()->ProgressText().text();
-        return SuccessShown();
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return SuccessShown(); }));
+    const QString progressText = watch.LastText();
+    EXPECT_EQ(watch.LastMaximum(), 1024);
     EXPECT_EQ(m_dialogTitle, QStringLiteral("dddd"));
     EXPECT_EQ(m_dialogSuffix, QStringLiteral("bin"));
     EXPECT_TRUE(m_dialogOnTop);
-    EXPECT_EQ(mostWindows, 1);
+    EXPECT_EQ(watch.MostAtOnce(), 1);
     EXPECT_TRUE(progressText.startsWith(QStringLiteral("进度："))) << progressText.toStdString();
     EXPECT_TRUE(progressText.contains(QStringLiteral(" / 1.00 MB;  速度："))) << progressText.toStdString();
     EXPECT_TRUE(ProgressWindows().isEmpty());
