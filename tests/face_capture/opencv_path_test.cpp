@@ -9,7 +9,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "VkFaceCapture/file_frame_source.h"
+#include "face_capture/file_frame_source.h"
 #include "VkFaceCapture/hv_face_detect.h"
 #include "VkFaceCapture/face_select.h"
 #include "common/hv_base64.h"

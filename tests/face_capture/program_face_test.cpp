@@ -1,7 +1,7 @@
-// The real program with the real library: a page calls captureFaceFromCamera, the library's dialog
-// shows a video file in place of a camera (HV_TEST_FACE_VIDEO) and the contract model finds the red
-// square; once the face is shown the test presses "确   定" and the page receives the face as base64
-// JPEG text.
+// The real program with the library built on a video file: a page calls captureFaceFromCamera, the
+// dialog shows the video that HV_TEST_FACE_VIDEO names in place of a camera and the contract model
+// finds the red square; once the face is shown the test presses "确   定" and the page receives the
+// face as base64 JPEG text.
 #include <gtest/gtest.h>
 
 #include <QUrl>
@@ -90,8 +90,7 @@ TEST(ProgramFaceCapture, APageReceivesTheAcceptedFaceAsBase64Jpeg)
     ASSERT_TRUE(standin.Start(0));
     ClientSandbox sandbox(standin);
     const QUrl startUrl(QString::fromStdString(sandbox.StartUrl()));
-    const fs::path built = fs::path(std::getenv("HV_BINARY_DIR")) / "HvClinetV3.0" / "VkFaceCapture.so";
-    fs::copy_file(built, sandbox.Folder() / "VkFaceCapture.so");
+    fs::copy_file(HV_FACE_CAPTURE_ON_VIDEO, sandbox.Folder() / "VkFaceCapture.so");
     for (const char* file : {"fp16.dat", "fp16.model"})
         fs::copy_file(fs::path(HV_FACE_MODEL_DIR) / file, sandbox.Folder() / file);
     const fs::path video = sandbox.Folder() / "camera.avi";

@@ -10,7 +10,7 @@
 #include "support/recording_message_box.h"
 #include "support/recording_print_system.h"
 #include "print/hv_ems_printer.h"
-#include "print/testing/recording_print_device.h"
+#include "support/recording_print_device.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "support/recording_message_box.h"
 #include "support/recording_print_system.h"
 #include "print/hv_layout_print_job.h"
-#include "print/testing/recording_print_device.h"
+#include "support/recording_print_device.h"
 
 namespace {
 

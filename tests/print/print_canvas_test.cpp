@@ -7,7 +7,7 @@
 
 #include "common/hv_base64.h"
 #include "print/hv_print_canvas.h"
-#include "print/testing/recording_print_device.h"
+#include "support/recording_print_device.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// One QApplication for every GUI test of the shell.
+// One QApplication for the GUI tests that need no browser.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // A frame source over a video file, read with FFmpeg: one device, named by the file, that delivers
-// the file's frames once through. Stands in for a camera where the machine has none (tests, and the library when
-// HV_TEST_FACE_VIDEO names a file). Threads and owner as for FrameSource.
+// the file's frames once through. Stands in for a camera, which the test machines do not have.
+// Threads and owner as for FrameSource.
 
 #include "VkFaceCapture/opencv_frame_source.h"
 

@@ -1,4 +1,4 @@
-#include "VkFaceCapture/file_frame_source.h"
+#include "face_capture/file_frame_source.h"
 
 #include <filesystem>
 
