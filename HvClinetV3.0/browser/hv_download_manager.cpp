@@ -70,6 +70,7 @@ void HvDownloadManager::OnBeforeDownload(QWebEngineDownloadRequest* download)
     const std::optional<QString> chosen = dialog.DoModal();
     if (!chosen) {
         download->cancel();
+        CloseDownloadOnlyPopup(id);
         m_downloadOnlyPopups.erase(id);
         return;
     }

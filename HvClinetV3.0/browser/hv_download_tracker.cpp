@@ -50,6 +50,7 @@ void HvDownloadTracker::OnDownloadUpdated(std::uint32_t id, HvDownloadEvent even
     case HvDownloadEvent::Cancelled:
         DropWindow(id);
         m_cancelled.erase(id);
+        m_ui.CloseDownloadOnlyPopup(id);
         return;
     case HvDownloadEvent::Interrupted:
         // Without this the window would stay with its last progress and the user never learn why.
@@ -57,6 +58,7 @@ void HvDownloadTracker::OnDownloadUpdated(std::uint32_t id, HvDownloadEvent even
             DropWindow(id);
             m_ui.ShowFailed();
         }
+        m_ui.CloseDownloadOnlyPopup(id);
         return;
     case HvDownloadEvent::InProgress: break;
     }

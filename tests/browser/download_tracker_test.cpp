@@ -71,7 +71,7 @@ TEST(DownloadTracker, CancelStopsAtOnceAndLateReportsOpenNothing)
     tracker.OnCancelClicked(3);
     tracker.OnDownloadUpdated(3, HvDownloadEvent::InProgress, 20, 100, 10);
     tracker.OnDownloadUpdated(3, HvDownloadEvent::Cancelled, 20, 100, 20);
-    EXPECT_EQ(ui.calls, (Calls{"open 3", "progress 3", "close 3", "cancel 3"}));
+    EXPECT_EQ(ui.calls, (Calls{"open 3", "progress 3", "close 3", "cancel 3", "popup 3"}));
 }
 
 TEST(DownloadTracker, InterruptedClosesTheWindowAndSaysSo)
@@ -80,7 +80,7 @@ TEST(DownloadTracker, InterruptedClosesTheWindowAndSaysSo)
     HvDownloadTracker tracker(ui);
     tracker.OnDownloadUpdated(4, HvDownloadEvent::InProgress, 10, 100, 0);
     tracker.OnDownloadUpdated(4, HvDownloadEvent::Interrupted, 10, 100, 10);
-    EXPECT_EQ(ui.calls, (Calls{"open 4", "progress 4", "close 4", "failed"}));
+    EXPECT_EQ(ui.calls, (Calls{"open 4", "progress 4", "close 4", "failed", "popup 4"}));
 }
 
 TEST(DownloadTracker, CompleteWithoutAnyProgressStillShowsTheSuccessBox)

@@ -173,24 +173,43 @@ TEST_F(BrowserDownloads, CancellingTheSaveDialogWritesNothing)
     EXPECT_TRUE(QDir(m_folder.path()).isEmpty());
 }
 
+// The top-level browser windows, shown or hidden (the main browser sits inside the host).
+int BrowserWindowCount()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += qobject_cast<QWebEngineView*>(widget) != nullptr;
+    return count;
+}
+
+void OpenBlobPopup(QWebEnginePage* page)
+{
+    RunJs(page, QStringLiteral("window.open(URL.createObjectURL(new Blob(['abc'], "
+                               "{type: 'application/octet-stream'}))); true"));
+}
+
 TEST_F(BrowserDownloads, APopupOpenedOnlyToDownloadIsHiddenAndClosed)
 {
     StartOnDownloadsPage();
     const QString target = m_folder.filePath(QStringLiteral("blob.bin"));
     AnswerSaveDialog(target);
-    RunJs(Page(), QStringLiteral("window.open(URL.createObjectURL(new Blob(['abc'], "
-                                 "{type: 'application/octet-stream'}))); true"));
+    OpenBlobPopup(Page());
     ASSERT_TRUE(WaitUntil([&] { return SuccessShown(); }));
-    EXPECT_TRUE(WaitUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* view = qobject_cast<QWebEngineView*>(widget); view && view->isVisible())
-                return false;
-        return true;
-    }));
+    EXPECT_TRUE(WaitUntil([] { return BrowserWindowCount() == 0; }));
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "abc");
     EXPECT_FALSE(Calls().contains(QStringLiteral("closePopup"))) << "a blob: URL is no web address";
+}
+
+TEST_F(BrowserDownloads, APopupOpenedOnlyToDownloadIsClosedWhenTheSaveIsCancelled)
+{
+    StartOnDownloadsPage();
+    AnswerSaveDialog({});
+    OpenBlobPopup(Page());
+    ASSERT_TRUE(WaitUntil([] { return BrowserWindowCount() == 1; }));
+    EXPECT_TRUE(WaitUntil([] { return BrowserWindowCount() == 0; }));
+    EXPECT_TRUE(QDir(m_folder.path()).isEmpty());
 }
 
 constexpr int kMenuBoundMs = 30000;
