@@ -2,10 +2,10 @@
 // client's suite process and document layer (HvOfficeProcess + HvUnoDocument) beside the suite
 // opening the same file by itself ("soffice --view"), cold (no suite running, a new profile with the
 // client's settings) and warm (the suite already running), in one run. Plus the round trip of one
-// UNO call through the document layer beside the same call made directly.
+// automation call through the Word server beside the UNO calls it makes, made directly.
 // Run under a display with a window list: xvfb-run -a build/bench/bench_office_open
 // ("ratio" compares rates, ours / reference: for the opens the reference is the suite alone, and
-// above 0.83 means within 1.2 x of it; for the call it is the direct call).
+// above 0.83 means within 1.2 x of it; for the call it is the direct UNO calls).
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -23,11 +23,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/text/XBookmarksSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include "office/hv_word_automation.h"
 #include "office/uno/hv_office_process.h"
 #include "office/uno/hv_uno_document.h"
+#include "office/uno/hv_uno_strings.h"
+#include "office/uno/hv_uno_word_server.h"
+#include "platform/automation/dispatch_driver.h"
+#include "platform/desktop_windows.h"
 #include "ratio_reporter.h"
 
 extern char** environ;
@@ -201,43 +206,53 @@ void BM_SuiteAloneWarm(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// One call into the suite and back: the window title through the document layer, and the same
-// XTitle call made directly; both on one suite and document, after the suite has settled.
-struct TitleCall {
+// One automation call into the suite and back: Word's Bookmarks.Exists on a served document, through
+// the adapter (dispatch, argument checks, the server's objects), beside the UNO calls it makes (the
+// bookmarks' container, then hasByName) made directly; both on one suite and document, after the
+// suite has settled.
+struct BookmarkCall {
     std::unique_ptr<HvOfficeProcess> suite;
-    std::unique_ptr<HvUnoDocument> document;
-    TitleCall()
+    DesktopWindowBoard windows;
+    ComPtr<HvUnoWordServer> server;
+    std::shared_ptr<HvUnoServedDocument> document;
+    DispatchDriver bookmarks;
+    BookmarkCall()
     {
         HvOfficeStartOptions options = Options(FreshProfile(), "hvbench_call");
         options.headless = true;
         suite = std::make_unique<HvOfficeProcess>(options);
-        std::string error;
-        document = HvUnoDocument::Open(suite->Desktop(error), g_document, {true, true}, error);
+        server = MakeCom<HvUnoWordServer>(*suite, windows);
+        document = server->Open(g_document, true);
+        bookmarks = DispatchDriver(server->DocumentObject(document)).GetObject(Word::Document::Bookmarks);
         std::this_thread::sleep_for(std::chrono::seconds(2)); // the suite lays the pages out meanwhile
         for (int i = 0; i < 200; ++i)
-            document->WindowTitle();
+            Exists();
     }
+    bool Exists() const { return bookmarks.Call(Word::Bookmarks::Exists, {Variant::Bstr(u"hv_bench")}).toBool(); }
 };
 
-TitleCall& SharedTitleCall()
+BookmarkCall& SharedBookmarkCall()
 {
-    static TitleCall call;
+    static BookmarkCall call;
     return call;
 }
 
-void BM_ClientTitleCall(benchmark::State& state)
+void BM_AdapterBookmarkCall(benchmark::State& state)
 {
-    HvUnoDocument& document = *SharedTitleCall().document;
+    const BookmarkCall& call = SharedBookmarkCall();
     for (auto _ : state)
-        benchmark::DoNotOptimize(document.WindowTitle());
+        benchmark::DoNotOptimize(call.Exists());
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_DirectTitleCall(benchmark::State& state)
+void BM_DirectBookmarkCall(benchmark::State& state)
 {
-    const uno::Reference<frame::XTitle> title(SharedTitleCall().document->Frame(), uno::UNO_QUERY_THROW);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(title->getTitle());
+    const uno::Reference<frame::XModel>& model = SharedBookmarkCall().document->Uno().Model();
+    const rtl::OUString name = HvToOUString("hv_bench");
+    for (auto _ : state) {
+        const uno::Reference<text::XBookmarksSupplier> supplier(model, uno::UNO_QUERY_THROW);
+        benchmark::DoNotOptimize(supplier->getBookmarks()->hasByName(name));
+    }
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -269,8 +284,8 @@ BENCHMARK(BM_ClientOpenCold)->UseManualTime()->Iterations(5)->Unit(benchmark::kM
 BENCHMARK(BM_SuiteAloneCold)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientOpenWarm)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuiteAloneWarm)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClientTitleCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DirectTitleCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdapterBookmarkCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectBookmarkCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -280,7 +295,7 @@ int main(int argc, char** argv)
     RatioReporter reporter(
         {{"open cold", "BM_ClientOpenCold/iterations:5/manual_time", "BM_SuiteAloneCold/iterations:5/manual_time"},
          {"open warm", "BM_ClientOpenWarm/iterations:5/manual_time", "BM_SuiteAloneWarm/iterations:5/manual_time"},
-         {"title call", "BM_ClientTitleCall/real_time", "BM_DirectTitleCall/real_time"}},
+         {"bookmark call", "BM_AdapterBookmarkCall/real_time", "BM_DirectBookmarkCall/real_time"}},
         "items_per_second", "reference");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
