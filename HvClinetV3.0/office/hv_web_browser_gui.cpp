@@ -113,6 +113,9 @@ HvWebBrowerGui::~HvWebBrowerGui()
 {
     // The control's object may outlive the window; its events must not reach it any more.
     m_eventConnection.Disconnect();
+    // Deleting a page hands its pending script results over, empty: they must find this window
+    // whole, not a widget whose members are gone, as they would when the page went with the children.
+    delete m_view->page();
 }
 
 void HvWebBrowerGui::Start()

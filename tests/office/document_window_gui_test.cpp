@@ -140,6 +140,22 @@ TEST_F(DocumentWindowGui, TheCloseBoxClosesAnOpenDocumentFirstAndAPageWithoutHan
     EXPECT_EQ(control->Invokes()[0].dispId, kDsoMethodCloseDocument);
 }
 
+TEST_F(DocumentWindowGui, AWindowDeletedWithPageCallsUnderWayEndsWhole)
+{
+    HvWebBrowerGui* window = Open(QStringLiteral("b"), QStringLiteral("/docwin/buttons.html?plain"));
+    ASSERT_NE(window, nullptr);
+    const ComPtr<HvOfficeDsoFramerControl> control = window->Control();
+    control->RaiseEvent(kDsoEventDocumentOpened, {Variant::Bstr(u""), Variant()});
+    ASSERT_TRUE(WaitUntil([&] { return !window->LastError().empty(); }));
+    // The page's answers to these calls are still on their way when the window goes: they are
+    // delivered, empty, as its page is deleted.
+    control->RaiseEvent(kDsoEventDocumentClosed, {});
+    control->RaiseEvent(kDsoEventDocumentOpened, {Variant::Bstr(u""), Variant()});
+    delete window;
+    control->RaiseEvent(kDsoEventDocumentClosed, {});
+    WaitUntil([] { return false; }, 300);
+}
+
 TEST_F(DocumentWindowGui, ButtonOkEndsTheWindowWithOk)
 {
     HvWebBrowerGui* window = Open(QStringLiteral("b"), QStringLiteral("/docwin/buttons.html"));
