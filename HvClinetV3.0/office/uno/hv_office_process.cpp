@@ -189,20 +189,20 @@ bool HvOfficeProcess::Connect(std::string& error)
         int retriesLeft = kFailedStartRetries;
         // After a try that found no suite ready: false (with `error`) when none will come in time.
         const auto mayTryAgain = [&] {
-            // A suite that asks to be started again is; one that handed its arguments to a suite
-            // already serving the profile ended cleanly, and that suite will accept the pipe.
-            if (m_childPid != 0 && !ChildRunning()) {
-                if (m_childExitCode == kRestartExitCode) {
-                    if (!Start(error))
-                        return false;
-                } else if (m_childExitCode != 0) {
+            // A suite that asks to be started again is, and one that failed is while retries and time
+            // are left; one that handed its arguments to a suite already serving the profile ended
+            // cleanly, and that suite will accept the pipe.
+            if (m_childPid != 0 && !ChildRunning() && m_childExitCode != 0) {
+                if (m_childExitCode != kRestartExitCode) {
                     error = "the office suite ended while starting (" +
                             (m_childSignal != 0 ? "signal " + std::to_string(m_childSignal)
                                                 : "exit code " + std::to_string(m_childExitCode)) +
                             ")";
-                    if (retriesLeft-- == 0 || NowMs() >= deadline || !Start(error))
+                    if (retriesLeft-- == 0 || NowMs() >= deadline)
                         return false;
                 }
+                if (!Start(error))
+                    return false;
             }
             if (NowMs() >= deadline) {
                 error = "the office suite did not answer in time";
