@@ -10,7 +10,7 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-dnn-dev
   libopencv-videoio-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick trayer openbox
+  xvfb xauth x11-utils xdotool imagemagick trayer openbox dbus-daemon
   fonts-wqy-microhei fonts-arphic-uming
   cups cups-client printer-driver-cups-pdf poppler-utils
   libreoffice-writer libreoffice-calc libreoffice-impress libreoffice-dev

@@ -9,7 +9,11 @@ bash scripts/install-deps.sh
 # The print tests queue their jobs on the local scheduler.
 bash scripts/start-cups.sh
 bash scripts/build.sh build
-(cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)")
+# The GUI tests run on a display and a session bus of their own, as on a desktop. Without a bus, the
+# first widget that reports to accessibility makes the D-Bus library fork a launcher from a process
+# full of threads, and under AddressSanitizer that child can hang on a lock held at the fork.
+gui() { xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$@"; }
+(cd build && gui ctest --output-on-failure -j "$(nproc)")
 
 HV_BUILD_TARGET=hv_unit_tests bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_BUILD_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest -L unit --output-on-failure -j "$(nproc)")
@@ -18,4 +22,4 @@ HV_BUILD_TARGET=hv_unit_tests bash scripts/build.sh build-asan -DCMAKE_BUILD_TYP
 # engine's own code frees with mismatched forms and leaks at exit, so those checks are off for it.
 cmake --build build-asan --target office_document_window_gui_tests
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0:alloc_dealloc_mismatch=0 \
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -R '^office_document_window_gui_tests$' --output-on-failure)
+  gui ctest -R '^office_document_window_gui_tests$' --output-on-failure)
