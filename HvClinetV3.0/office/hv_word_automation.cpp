@@ -1,5 +1,7 @@
 #include "office/hv_word_automation.h"
 
+#include <algorithm>
+
 ByRefArgs::ByRefArgs(std::vector<Variant> values) : m_values(std::move(values)) {}
 
 std::vector<Variant> ByRefArgs::Refs()
@@ -20,7 +22,61 @@ std::vector<Variant> Missing(size_t count)
     return std::vector<Variant>(count, Variant::Missing());
 }
 
+struct Member {
+    Class objectClass;
+    std::u16string_view name;
+    DISPID id;
+};
+
+constexpr Member kMembers[] = {
+    {Class::Application, u"Visible", Application::Visible},
+    {Class::Application, u"Documents", Application::Documents},
+    {Class::Application, u"ActiveDocument", Application::ActiveDocument},
+    {Class::Application, u"Dialogs", Application::Dialogs},
+    {Class::Application, u"Selection", Application::Selection},
+    {Class::Application, u"Quit", Application::Quit},
+    {Class::Documents, u"Open", Documents::Open},
+    {Class::Document, u"Name", Document::Name},
+    {Class::Document, u"Path", Document::Path},
+    {Class::Document, u"SaveAs", Document::SaveAs},
+    {Class::Document, u"PrintOut", Document::PrintOut},
+    {Class::Document, u"Close", Document::Close},
+    {Class::Document, u"Bookmarks", Document::Bookmarks},
+    {Class::Dialogs, u"Item", Dialogs::Item},
+    {Class::Dialog, u"Show", Dialog::Show},
+    {Class::Selection, u"GoTo", Selection::GoTo},
+    {Class::Selection, u"MoveDown", Selection::MoveDown},
+    {Class::Selection, u"TypeText", Selection::TypeText},
+    {Class::Selection, u"Range", Selection::Range},
+    {Class::Range, u"Text", Range::Text},
+    {Class::Range, u"InlineShapes", Range::InlineShapes},
+    {Class::Range, u"InsertFile", Range::InsertFile},
+    {Class::Bookmarks, u"Item", Bookmarks::Item},
+    {Class::Bookmarks, u"Exists", Bookmarks::Exists},
+    {Class::Bookmark, u"Range", Bookmark::Range},
+    {Class::InlineShapes, u"AddPicture", InlineShapes::AddPicture},
+};
+
+bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+}
+
 } // namespace
+
+HRESULT FindMember(Class objectClass, std::u16string_view name, DISPID& dispId)
+{
+    for (const Member& member : kMembers) {
+        if (member.objectClass == objectClass && SameIgnoringAsciiCase(member.name, name)) {
+            dispId = member.id;
+            return S_OK;
+        }
+    }
+    dispId = -1;
+    return DISP_E_UNKNOWNNAME;
+}
 
 std::vector<Variant> OpenValues(std::u16string path, std::int32_t readOnly)
 {

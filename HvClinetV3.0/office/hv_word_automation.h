@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/automation/connection_point.h"
@@ -99,6 +100,10 @@ inline constexpr DISPID Quit = 2;
 inline constexpr DISPID DocumentBeforeClose = 6;
 inline constexpr DISPID DocumentBeforeSave = 8;
 } // namespace Event
+
+// A member's id by its name, letters in either case, as a page's script reaches the objects (the
+// counterpart of GetIDsOfNames); DISP_E_UNKNOWNNAME for a name the class does not serve.
+HRESULT FindMember(Class objectClass, std::u16string_view name, DISPID& dispId);
 
 // Documents.Open: 16 variant pointers. ReadOnly 1 views or prints, 0 edits.
 std::vector<Variant> OpenValues(std::u16string path, std::int32_t readOnly);

@@ -244,6 +244,34 @@ TEST_F(WordServerTest, CallsOutsideTheServedOnesFail)
     EXPECT_TRUE(application.GetObject(Word::Application::ActiveDocument).Object() == nullptr);
 }
 
+TEST_F(WordServerTest, MembersAreFoundByNameInAnyCaseAsAPageScriptReachesThem)
+{
+    DispatchDriver application;
+    ASSERT_EQ(application.CreateDispatch(rig.registry, Word::kProgId), S_OK);
+    const auto idOf = [](const DispatchDriver& object, std::u16string_view name) {
+        DISPID id = 0;
+        const HRESULT hr = object.Object()->GetIDsOfNames(std::u16string(name), id);
+        return hr == S_OK ? id : hr;
+    };
+    EXPECT_EQ(idOf(application, u"Visible"), Word::Application::Visible);
+    EXPECT_EQ(idOf(application, u"documents"), Word::Application::Documents);
+    EXPECT_EQ(idOf(application, u"Open"), DISP_E_UNKNOWNNAME); // a member of another class
+    EXPECT_EQ(idOf(application, u"Documentsx"), DISP_E_UNKNOWNNAME);
+
+    // A document opened through the ids the names gave, and its members by name.
+    const DispatchDriver documents = application.GetObject(idOf(application, u"Documents"));
+    ByRefArgs open(Word::OpenValues(ToUtf16(MakeDocument("by-name.doc", "x\n", "MS Word 97")), 1));
+    const DispatchDriver document = documents.CallObject(idOf(documents, u"OPEN"), open.Refs());
+    ASSERT_TRUE(document);
+    EXPECT_EQ(idOf(document, u"SaveAs"), Word::Document::SaveAs);
+    EXPECT_EQ(idOf(document, u"bookmarks"), Word::Document::Bookmarks);
+    const DispatchDriver selection = application.GetObject(idOf(application, u"Selection"));
+    EXPECT_EQ(idOf(selection, u"TypeText"), Word::Selection::TypeText);
+    const DispatchDriver range = selection.GetObject(idOf(selection, u"Range"));
+    EXPECT_EQ(idOf(range, u"InlineShapes"), Word::Range::InlineShapes);
+    document.Call(idOf(document, u"Close"), Word::SaveChangesValues(0, 0, 0));
+}
+
 TEST_F(WordServerTest, SuiteKilledWhileADocumentIsOpenIsStartedAgainByTheNextEdit)
 {
     ASSERT_TRUE(Edit("before-crash.doc", "before the crash\n", "txt").is());

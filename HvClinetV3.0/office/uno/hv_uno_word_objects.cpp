@@ -17,7 +17,8 @@ using DocumentPtr = std::shared_ptr<HvUnoServedDocument>;
 
 class WordDocument final : public HvUnoWordDocumentObject {
 public:
-    WordDocument(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordDocumentObject(server, std::move(document))
+    WordDocument(HvUnoWordServer& server, DocumentPtr document)
+        : HvUnoWordDocumentObject(server, Word::Class::Document, std::move(document))
     {
     }
 
@@ -68,7 +69,7 @@ private:
 
 class WordDocuments final : public HvUnoWordObject {
 public:
-    explicit WordDocuments(HvUnoWordServer& server) : HvUnoWordObject(server) {}
+    explicit WordDocuments(HvUnoWordServer& server) : HvUnoWordObject(server, Word::Class::Documents) {}
 
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
@@ -91,7 +92,7 @@ private:
 // the document was saved, 0 when the user cancelled.
 class WordDialog final : public HvUnoWordObject {
 public:
-    explicit WordDialog(HvUnoWordServer& server) : HvUnoWordObject(server) {}
+    explicit WordDialog(HvUnoWordServer& server) : HvUnoWordObject(server, Word::Class::Dialog) {}
 
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
@@ -115,7 +116,7 @@ private:
 
 class WordDialogs final : public HvUnoWordObject {
 public:
-    explicit WordDialogs(HvUnoWordServer& server) : HvUnoWordObject(server) {}
+    explicit WordDialogs(HvUnoWordServer& server) : HvUnoWordObject(server, Word::Class::Dialogs) {}
 
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override

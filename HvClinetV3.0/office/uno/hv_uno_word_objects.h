@@ -8,23 +8,32 @@
 #include <memory>
 #include <utility>
 
+#include "office/hv_word_automation.h"
 #include "office/uno/hv_uno_automation.h"
 #include "office/uno/hv_uno_word_server.h"
 
 class HvUnoWordObject : public HvUnoObject {
+public:
+    HRESULT GetIDsOfNames(const std::u16string& name, DISPID& dispId) final
+    {
+        return Word::FindMember(m_class, name, dispId);
+    }
+
 protected:
-    explicit HvUnoWordObject(HvUnoWordServer& server) : m_server(&server) {}
+    HvUnoWordObject(HvUnoWordServer& server, Word::Class objectClass) : m_server(&server), m_class(objectClass) {}
     HvUnoWordServer& Server() { return *m_server; }
 
 private:
     ComPtr<HvUnoWordServer> m_server;
+    const Word::Class m_class;
 };
 
 // An object of one of the server's documents.
 class HvUnoWordDocumentObject : public HvUnoWordObject {
 protected:
-    HvUnoWordDocumentObject(HvUnoWordServer& server, std::shared_ptr<HvUnoServedDocument> document)
-        : HvUnoWordObject(server),
+    HvUnoWordDocumentObject(HvUnoWordServer& server, Word::Class objectClass,
+                            std::shared_ptr<HvUnoServedDocument> document)
+        : HvUnoWordObject(server, objectClass),
           m_document(std::move(document))
     {
     }

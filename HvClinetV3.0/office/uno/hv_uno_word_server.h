@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "office/hv_word_automation.h"
 #include "office/uno/hv_office_process.h"
 #include "office/uno/hv_uno_automation.h"
 #include "office/uno/hv_uno_served_document.h"
@@ -35,6 +36,10 @@ public:
     HRESULT QueryInterface(const Guid& iid, void** out) override { return HvUnoObject::QueryInterface(iid, out); }
     std::uint32_t AddRef() override { return HvUnoObject::AddRef(); }
     std::uint32_t Release() override { return HvUnoObject::Release(); }
+    HRESULT GetIDsOfNames(const std::u16string& name, DISPID& dispId) override
+    {
+        return Word::FindMember(Word::Class::Application, name, dispId);
+    }
     HRESULT FindConnectionPoint(const Guid& iid, IConnectionPoint** out) override;
 
     // For the server's objects: opening (throws HvUnoCallError), the active document (the last

@@ -38,7 +38,7 @@ Reference<container::XNameAccess> BookmarksOf(const DocumentPtr& document)
 class WordRange final : public HvUnoWordDocumentObject {
 public:
     WordRange(HvUnoWordServer& server, DocumentPtr document, RangeFinder find)
-        : HvUnoWordDocumentObject(server, std::move(document)),
+        : HvUnoWordDocumentObject(server, Word::Class::Range, std::move(document)),
           m_find(std::move(find))
     {
     }
@@ -53,7 +53,7 @@ private:
 class WordInlineShapes final : public HvUnoWordDocumentObject {
 public:
     WordInlineShapes(HvUnoWordServer& server, DocumentPtr document)
-        : HvUnoWordDocumentObject(server, std::move(document))
+        : HvUnoWordDocumentObject(server, Word::Class::InlineShapes, std::move(document))
     {
     }
 
@@ -126,7 +126,7 @@ RangeFinder EndOf(const DocumentPtr& document)
 class WordBookmark final : public HvUnoWordDocumentObject {
 public:
     WordBookmark(HvUnoWordServer& server, DocumentPtr document, rtl::OUString name)
-        : HvUnoWordDocumentObject(server, std::move(document)),
+        : HvUnoWordDocumentObject(server, Word::Class::Bookmark, std::move(document)),
           m_name(std::move(name))
     {
     }
@@ -151,7 +151,8 @@ private:
 
 class WordBookmarks final : public HvUnoWordDocumentObject {
 public:
-    WordBookmarks(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordDocumentObject(server, std::move(document))
+    WordBookmarks(HvUnoWordServer& server, DocumentPtr document)
+        : HvUnoWordDocumentObject(server, Word::Class::Bookmarks, std::move(document))
     {
     }
 
@@ -178,7 +179,8 @@ private:
 
 class WordSelection final : public HvUnoWordDocumentObject {
 public:
-    WordSelection(HvUnoWordServer& server, DocumentPtr document) : HvUnoWordDocumentObject(server, std::move(document))
+    WordSelection(HvUnoWordServer& server, DocumentPtr document)
+        : HvUnoWordDocumentObject(server, Word::Class::Selection, std::move(document))
     {
     }
 

@@ -1,6 +1,5 @@
 #include "test_object.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "office/hv_office_text.h"
@@ -94,16 +93,5 @@ HRESULT TestObject::Invoke(DISPID id, const Guid&, InvokeKind kind, DispParams& 
 HRESULT TestObject::GetIDsOfNames(const std::u16string& name, DISPID& dispId)
 {
     dispId = -1;
-    const MemberNames* names = m_names ? m_names(m_class) : nullptr;
-    if (!names)
-        return DISP_E_UNKNOWNNAME;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-    for (const auto& [member, id] : *names) {
-        if (std::equal(member.begin(), member.end(), name.begin(), name.end(),
-                       [&](char16_t a, char16_t b) { return lower(a) == lower(b); })) {
-            dispId = id;
-            return S_OK;
-        }
-    }
-    return DISP_E_UNKNOWNNAME;
+    return m_names ? m_names(m_class, name, dispId) : DISP_E_UNKNOWNNAME;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,19 +58,18 @@ private:
     std::map<std::pair<std::string, DISPID>, Failure> m_failures;
 };
 
-// The member names of an object class (as a script reaches them), or null when it has none.
-using MemberNames = std::map<std::u16string, DISPID>;
-using MemberNameLookup = const MemberNames* (*)(const std::string& objectClass);
+// A member's id by its name in an object class, as a script reaches it (GetIDsOfNames).
+using MemberLookup = HRESULT (*)(const std::string& objectClass, std::u16string_view name, DISPID& dispId);
 
 class TestObject : public DispatchObject {
 public:
-    // The id of a member of this object's class, found without regard to ASCII case.
+    // The id of a member of this object's class, through the lookup the object was given.
     HRESULT GetIDsOfNames(const std::u16string& name, DISPID& dispId) override;
     HRESULT Invoke(DISPID id, const Guid& riid, InvokeKind kind, DispParams& params, Variant* result,
                    ExcepInfo* excepInfo) final;
 
 protected:
-    TestObject(std::string objectClass, std::shared_ptr<InvokeLog> log, MemberNameLookup names = nullptr)
+    TestObject(std::string objectClass, std::shared_ptr<InvokeLog> log, MemberLookup names = nullptr)
         : m_class(std::move(objectClass)),
           m_log(std::move(log)),
           m_names(names)
@@ -84,5 +84,5 @@ protected:
 private:
     std::string m_class;
     std::shared_ptr<InvokeLog> m_log;
-    MemberNameLookup m_names;
+    MemberLookup m_names;
 };

@@ -23,40 +23,23 @@ HRESULT NotFound()
 }
 
 // The members of each class by name, for scripts that reach the objects by name.
-const MemberNames* WordNames(const std::string& objectClass)
+HRESULT WordNames(const std::string& objectClass, std::u16string_view name, DISPID& dispId)
 {
-    namespace W = Word;
-    static const std::map<std::string, MemberNames> names{
-        {"Application",
-         {{u"Visible", W::Application::Visible},
-          {u"Documents", W::Application::Documents},
-          {u"ActiveDocument", W::Application::ActiveDocument},
-          {u"Dialogs", W::Application::Dialogs},
-          {u"Selection", W::Application::Selection},
-          {u"Quit", W::Application::Quit}}},
-        {"Documents", {{u"Open", W::Documents::Open}}},
-        {"Document",
-         {{u"Name", W::Document::Name},
-          {u"Path", W::Document::Path},
-          {u"SaveAs", W::Document::SaveAs},
-          {u"PrintOut", W::Document::PrintOut},
-          {u"Close", W::Document::Close},
-          {u"Bookmarks", W::Document::Bookmarks}}},
-        {"Dialogs", {{u"Item", W::Dialogs::Item}}},
-        {"Dialog", {{u"Show", W::Dialog::Show}}},
-        {"Selection",
-         {{u"GoTo", W::Selection::GoTo},
-          {u"MoveDown", W::Selection::MoveDown},
-          {u"TypeText", W::Selection::TypeText},
-          {u"Range", W::Selection::Range}}},
-        {"Range",
-         {{u"Text", W::Range::Text}, {u"InlineShapes", W::Range::InlineShapes}, {u"InsertFile", W::Range::InsertFile}}},
-        {"Bookmarks", {{u"Item", W::Bookmarks::Item}, {u"Exists", W::Bookmarks::Exists}}},
-        {"Bookmark", {{u"Range", W::Bookmark::Range}}},
-        {"InlineShapes", {{u"AddPicture", W::InlineShapes::AddPicture}}},
+    using C = Word::Class;
+    static const std::map<std::string, C> classes{
+        {"Application", C::Application},
+        {"Documents", C::Documents},
+        {"Document", C::Document},
+        {"Dialogs", C::Dialogs},
+        {"Dialog", C::Dialog},
+        {"Selection", C::Selection},
+        {"Range", C::Range},
+        {"Bookmarks", C::Bookmarks},
+        {"Bookmark", C::Bookmark},
+        {"InlineShapes", C::InlineShapes},
     };
-    const auto it = names.find(objectClass);
-    return it == names.end() ? nullptr : &it->second;
+    const auto it = classes.find(objectClass);
+    return it == classes.end() ? DISP_E_UNKNOWNNAME : Word::FindMember(it->second, name, dispId);
 }
 
 // A place in a document: its end, or a bookmark's text.
