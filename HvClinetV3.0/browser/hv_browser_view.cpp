@@ -17,10 +17,7 @@ QString FrameAtScript(const QPointF& cssPos)
 
 QString ReloadFrameScript(const QPointF& cssPos)
 {
-    return QStringLiteral("(function(){var f = window.__hvFrameAt(%1, %2);"
-                          "if (f && f.contentWindow) f.contentWindow.postMessage({hvReloadFrame: true}, '*');})()")
-        .arg(cssPos.x())
-        .arg(cssPos.y());
+    return QStringLiteral("window.__hvReloadFrameAt(%1, %2)").arg(cssPos.x()).arg(cssPos.y());
 }
 
 QWebEnginePage::WebAction ActionFor(int command)

@@ -258,6 +258,22 @@ TEST_F(BrowserDownloads, TheContextMenuKeepsTheClipboardCommandsAndReloadsOnlyTh
                QStringLiteral("undefined:complete");
     }));
     EXPECT_EQ(RunJs(Page(), "window.state").toString(), QStringLiteral("kept")) << "only the frame reloads";
+
+    // A click on a frame inside a frame reloads the inner one only.
+    const auto nested = [&] {
+        return RunJs(Page(), "String(frames[1].marker) + ':' + String(frames[1].frames[0].marker) + ':' + "
+                             "frames[1].frames[0].document.readyState")
+            .toString();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return nested().endsWith(QStringLiteral(":complete")); }));
+    RunJs(Page(), "frames[1].marker = 'outer'; frames[1].frames[0].marker = 'inner'; true");
+    menu = nullptr;
+    EXPECT_EQ(RightClickMenu(m_view, {400, 400}, kMenuBoundMs, &menu), QStringList{QStringLiteral("重新加载")});
+    ASSERT_NE(menu, nullptr);
+    menu->actions().constLast()->trigger();
+    menu->close();
+    EXPECT_TRUE(WaitUntil([&] { return nested() == QStringLiteral("outer:undefined:complete"); }))
+        << nested().toStdString();
 }
 
 } // namespace
