@@ -9,14 +9,16 @@
         var element = document.elementFromPoint(x, y);
         return element && (element.tagName === 'IFRAME' || element.tagName === 'FRAME') ? element : null;
     }
+    // Sends the point on to `frame`; false when it has no window to take it.
     function passOn(frame, x, y) {
         if (!frame.contentWindow)
-            return;
+            return false;
         var box = frame.getBoundingClientRect();
         var style = getComputedStyle(frame);
         var left = box.left + frame.clientLeft + parseFloat(style.paddingLeft);
         var top = box.top + frame.clientTop + parseFloat(style.paddingTop);
         frame.contentWindow.postMessage({hvReloadFrameAt: [x - left, y - top]}, '*');
+        return true;
     }
     if (window !== window.top) {
         window.addEventListener('message', function (event) {
@@ -24,9 +26,7 @@
             if (event.source !== window.parent || !Array.isArray(at) || at.length !== 2)
                 return;
             var inner = frameAt(at[0], at[1]);
-            if (inner && inner.contentWindow)
-                passOn(inner, at[0], at[1]);
-            else
+            if (!inner || !passOn(inner, at[0], at[1]))
                 location.replace(location.href);
         });
         return;

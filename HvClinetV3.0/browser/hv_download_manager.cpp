@@ -71,7 +71,6 @@ void HvDownloadManager::OnBeforeDownload(QWebEngineDownloadRequest* download)
     if (!chosen) {
         download->cancel();
         CloseDownloadOnlyPopup(id);
-        m_downloadOnlyPopups.erase(id);
         return;
     }
     const QFileInfo target(*chosen);
@@ -97,7 +96,6 @@ void HvDownloadManager::OnDownloadUpdated(QWebEngineDownloadRequest* download)
     if (event != HvDownloadEvent::InProgress) {
         disconnect(download, nullptr, this, nullptr);
         m_downloads.erase(id);
-        m_downloadOnlyPopups.erase(id);
     }
 }
 
@@ -144,9 +142,9 @@ void HvDownloadManager::ShowFailed()
 
 void HvDownloadManager::CloseDownloadOnlyPopup(std::uint32_t id)
 {
-    const auto found = m_downloadOnlyPopups.find(id);
-    if (found == m_downloadOnlyPopups.end() || !found->second)
+    const auto found = m_downloadOnlyPopups.extract(id);
+    if (found.empty() || !found.mapped())
         return;
-    if (QWebEngineView* view = QWebEngineView::forPage(found->second))
+    if (QWebEngineView* view = QWebEngineView::forPage(found.mapped()))
         view->close();
 }

@@ -45,22 +45,24 @@ void HvDownloadTracker::OnDownloadUpdated(std::uint32_t id, HvDownloadEvent even
         DropWindow(id);
         m_cancelled.erase(id);
         m_ui.ShowSucceeded();
-        m_ui.CloseDownloadOnlyPopup(id);
-        return;
+        break;
     case HvDownloadEvent::Cancelled:
         DropWindow(id);
         m_cancelled.erase(id);
-        m_ui.CloseDownloadOnlyPopup(id);
-        return;
+        break;
     case HvDownloadEvent::Interrupted:
         // Without this the window would stay with its last progress and the user never learn why.
         if (!m_cancelled.erase(id)) {
             DropWindow(id);
             m_ui.ShowFailed();
         }
+        break;
+    case HvDownloadEvent::InProgress: break;
+    }
+    if (event != HvDownloadEvent::InProgress) {
+        // However it ended.
         m_ui.CloseDownloadOnlyPopup(id);
         return;
-    case HvDownloadEvent::InProgress: break;
     }
     if (m_cancelled.contains(id))
         return;

@@ -54,7 +54,8 @@ public:
     virtual void CancelDownload(std::uint32_t id) = 0;
     virtual void ShowSucceeded() = 0; // "下载成功！"
     virtual void ShowFailed() = 0;    // "下载失败！"
-    // Closes the popup that was opened only to download, if the download came from one.
+    // Closes the popup that was opened only to download, if the download came from one; called once,
+    // as the download ends.
     virtual void CloseDownloadOnlyPopup(std::uint32_t id) = 0;
 };
 
