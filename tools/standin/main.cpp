@@ -2,8 +2,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
+#include "standin/standin_samples.h"
 #include "standin/standin_server.h"
 
 int main(int argc, char* argv[])
@@ -20,6 +22,14 @@ int main(int argc, char* argv[])
     }
     std::printf("stand-in: %s\n", server.Origin().c_str());
     std::fflush(stdout);
+    // The tour's samples are made now, on first run, so that its Office and upload steps find them.
+    std::thread([] {
+        StandinSamples samples;
+        for (const char* name : {"sample.doc", "sample.xls", "sample.ppt", "sample.mp4"}) {
+            if (samples.Get(name).empty())
+                std::fprintf(stderr, "stand-in: cannot make %s (office suite or ffmpeg missing?)\n", name);
+        }
+    }).detach();
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);

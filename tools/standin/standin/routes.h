@@ -39,6 +39,21 @@ void AddBrowserRoutes(StandinServer& server);
 //   GET      /ajax/endless   a reply that never ends (1 GiB at most)
 void AddAjaxRoutes(StandinServer& server);
 
+// The tour of the start page under /tour/ (samples made by StandinSamples):
+//   GET  /tour/samples/<name>     sample.doc, sample.xls, sample.ppt or sample.mp4, made when first asked
+//                                 for; 503 when it cannot be made
+//   GET  /tour/local              {"doc":<path>,"mp4":<path>}: where the samples lie on this machine
+//                                 once made, for the steps that have the user choose a local file
+//   POST /tour/upload             keeps what arrives (each part's name, file name and size, and the
+//                                 request's cookie) and answers {"success":"ok","parts":[...]}
+//   GET  /tour/uploads            what arrived so far, oldest first, as a JSON array
+//   POST /tour/result?step=S      the line a tour step shows (the body), kept per step
+//   GET  /tour/results            the kept lines as a JSON object, step to line
+void AddTourRoutes(StandinServer& server);
+
+// A JSON string literal of `text`.
+std::string StandinJsonText(const std::string& text);
+
 // The session cookie that /transfer/login sets.
 inline constexpr const char* kStandinSessionName = "JSESSIONID";
 inline constexpr const char* kStandinSessionId = "SB7F3C2A9E41D";

@@ -93,17 +93,6 @@ void ServeGenerated(const httplib::Request& request, httplib::Response& response
     }
 }
 
-std::string JsonText(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + '"';
-}
-
 // What an upload received: each part's name, file name and bytes.
 struct UploadedPart {
     std::string name, filename, contentType;
@@ -126,16 +115,17 @@ void UploadReply(const std::string& kind, const std::vector<UploadedPart>& parts
     std::string partsJson;
     if (kind == "sizes") {
         for (const UploadedPart& part : parts)
-            partsJson += (partsJson.empty() ? "" : ",") + std::string("{\"name\":") + JsonText(part.name) +
+            partsJson += (partsJson.empty() ? "" : ",") + std::string("{\"name\":") + StandinJsonText(part.name) +
                          ",\"size\":" + std::to_string(part.size) + "}";
         return response.set_content(R"({"success":"ok","parts":[)" + partsJson + "]}", "application/json");
     }
     for (const UploadedPart& part : parts) {
         char fnv[17];
         std::snprintf(fnv, sizeof fnv, "%016llx", static_cast<unsigned long long>(part.fnv));
-        partsJson += (partsJson.empty() ? "" : ",") + std::string("{\"name\":") + JsonText(part.name) +
-                     ",\"filename\":" + JsonText(part.filename) + ",\"type\":" + JsonText(part.contentType) +
-                     ",\"size\":" + std::to_string(part.size) + ",\"fnv1a\":\"" + fnv + "\"}";
+        partsJson += (partsJson.empty() ? "" : ",") + std::string("{\"name\":") + StandinJsonText(part.name) +
+                     ",\"filename\":" + StandinJsonText(part.filename) +
+                     ",\"type\":" + StandinJsonText(part.contentType) + ",\"size\":" + std::to_string(part.size) +
+                     ",\"fnv1a\":\"" + fnv + "\"}";
     }
     const std::string result = R"({"success":"ok","parts":[)" + partsJson + "]}";
     response.set_content(kind == "nested" ? R"({"code":0,"data":)" + result + "}" : result, "application/json");
@@ -152,6 +142,24 @@ std::string StandinPattern(std::uint64_t offset, std::size_t length)
         out.append(PatternTable(), (offset + out.size()) % kPatternPeriod, n);
     }
     return out;
+}
+
+std::string StandinJsonText(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[7];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
 }
 
 std::uint64_t StandinFnv1a(std::string_view data, std::uint64_t hash)

@@ -31,6 +31,7 @@ StandinServer::StandinServer(std::string wwwRoot, Scheme scheme)
     AddTransferRoutes(*this);
     AddAjaxRoutes(*this);
     AddBrowserRoutes(*this);
+    AddTourRoutes(*this);
 }
 
 StandinServer::~StandinServer()
