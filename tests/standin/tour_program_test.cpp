@@ -8,8 +8,6 @@
 #include <json/json.h>
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
-#include <QString>
 
 #include <array>
 #include <chrono>
@@ -18,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "../print/cups_test_queue.h"
@@ -59,13 +59,28 @@ std::vector<std::string> Windows(pid_t pid, const std::string& title)
     return windows;
 }
 
-// Gives `window` the keyboard and types `keys` into it (text first, then named keys).
+// Gives `window` the keyboard and types `text` into it, replacing what its field holds, then `keys`.
+// Separate commands: xdotool's "type" takes every argument after it as text.
 void TypeInto(const std::string& window, const std::string& text, const std::string& keys)
 {
-    std::string command = "xdotool windowraise " + window + " windowfocus --sync " + window;
+    const std::string focus = "xdotool windowraise " + window + " windowfocus --sync " + window;
     if (!text.empty())
-        command += " key ctrl+a type --delay 2 '" + text + "'";
-    std::system((command + " key " + keys + " >/dev/null 2>&1").c_str());
+        std::system((focus + " key ctrl+a && xdotool type --delay 2 '" + text + "' >/dev/null 2>&1").c_str());
+    std::system((focus + " key " + keys + " >/dev/null 2>&1").c_str());
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// Whether `text` (UTF-8) matches `pattern` from its start.
+bool Matches(const std::string& text, const char* pattern)
+{
+    return std::regex_search(text, std::regex(pattern), std::regex_constants::match_continuous);
 }
 
 std::string Md5(const std::string& text)
@@ -117,7 +132,7 @@ protected:
 TEST_F(TourProgramTest, EveryStepOfTheStartPagesTourShowsItsResult)
 {
     ClientProcess client(*m_sandbox, {}, "tour");
-    const fs::path saved[] = {m_sandbox->Folder() / "popup-download.bin", m_sandbox->Folder() / "download.bin"};
+    const fs::path saved[] = {m_sandbox->Folder() / "download.bin", m_sandbox->Folder() / "popup-download.bin"};
     const fs::path chosen[] = {m_sandbox->Folder() / "notes.txt", m_clip};
     std::size_t saves = 0, choices = 0;
     bool faceBoxSeen = false;
@@ -158,12 +173,13 @@ TEST_F(TourProgramTest, EveryStepOfTheStartPagesTourShowsItsResult)
 
     // Request, store and digest.
     EXPECT_EQ(line("md5"), "getMd5FromString(\"Kestrova 你好\") → \"" + Md5("Kestrova 你好") + "\"");
-    EXPECT_TRUE(
-        QString::fromStdString(line("store"))
-            .contains(QRegularExpression(R"(^setStorageValue → "ok" · getStorageValue → "你好 Kestrova \d{4}-)")))
+    EXPECT_TRUE(Matches(line("store"), R"(^setStorageValue → "ok" · getStorageValue → "你好 Kestrova \d{4}-)"))
         << line("store");
-    EXPECT_EQ(line("ajax"),
-              std::string("nativeAjax → error 0 · Cookie: ") + kStandinSessionName + "=" + kStandinSessionId);
+    // The client sends the cookie's path with it.
+    EXPECT_EQ(line("ajax").rfind(
+                  std::string("nativeAjax → error 0 · Cookie: ") + kStandinSessionName + "=" + kStandinSessionId, 0),
+              0u)
+        << line("ajax");
 
     // The demo card, its holder's fields and photo.
     EXPECT_EQ(line("card"), "sucess 1 · 张三 · 男 · 汉 · 19900101 · 11010119900101123X · 北京市东城区景山前街4号 · "
@@ -175,32 +191,32 @@ TEST_F(TourProgramTest, EveryStepOfTheStartPagesTourShowsItsResult)
 
     // The document window's page reached window.external.
     EXPECT_EQ(line("docwin"), "openUrlWithIE → undefined · 窗口已开 window opened");
-    EXPECT_TRUE(QString::fromStdString(line("docwin-page"))
-                    .contains(QRegularExpression(R"(^window.external → code VIRERO-PKM · temp file /.*\.doc$)")))
+    EXPECT_TRUE(Matches(line("docwin-page"), R"(^window.external → code VIRERO-PKM · temp file /.*\.doc$)"))
         << line("docwin-page");
 
-    // Popups are shown by the page; the one that only downloads is closed by the client.
+    // A popup of a web address is shown by the page; one that only downloads is closed by the client.
     EXPECT_EQ(line("popup"), "app.onWindowPopup(" + origin + "/kestrova/tour/popup.html, TVN_tour)");
-    const std::string popupDownload = origin + "/browser/download/slow.bin?size=4194304";
-    EXPECT_EQ(line("download-popup"), "app.closeWindowPopupByUrl(" + popupDownload + ") · 弹窗已关 popup closed");
     EXPECT_EQ(line("download"), "app.closeWindowPopupByUrl(" + origin +
                                     "/browser/download/slow.bin?size=33554432) · 下载开始 download began");
+    EXPECT_EQ(line("download-popup"), "window.open(blob:) → 已保存, 弹窗已关 saved, popup closed");
+    const std::string popupText = "Kestrova 下载弹窗 · download-only popup\n";
     EXPECT_TRUE(WaitUntil(kSeconds, [&] {
-        return fs::exists(saved[1]) && fs::file_size(saved[1]) == 33554432u && fs::exists(saved[0]) &&
-               fs::file_size(saved[0]) == 4194304u;
+        return fs::exists(saved[0]) && fs::file_size(saved[0]) == 33554432u && fs::exists(saved[1]) &&
+               fs::file_size(saved[1]) == popupText.size();
     })) << client.Stderr();
+    std::ifstream popupFile(saved[1]);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(popupFile), {}), popupText);
+    EXPECT_EQ(Count(client.Stderr(), "HV_BOX caption=系统提示 text=下载成功！"), 2u) << client.Stderr();
 
-    // Uploads: the reply on the page, and what the stand-in kept, with the session cookie.
+    // Uploads: the reply on the page, and what the stand-in kept. A large upload carries no cookie
+    // (only its keep-alive requests do, every five minutes).
     EXPECT_EQ(line("upload"), "uploadLargeFile → success · notes.txt 5000 B");
-    EXPECT_TRUE(QString::fromStdString(line("upload-mp4"))
-                    .contains(QRegularExpression(R"(^uploadLargeFile → success · .*\.mp4 \d+ B$)")))
-        << line("upload-mp4");
+    EXPECT_EQ(line("upload-mp4"),
+              "uploadLargeFile → success · sample.mp4 " + std::to_string(fs::file_size(m_clip)) + " B");
     const Json::Value uploads = Get(m_standin, "/tour/uploads");
     ASSERT_EQ(uploads.size(), 2u) << uploads;
     for (const Json::Value& upload : uploads)
-        EXPECT_NE(upload["cookie"].asString().find(std::string(kStandinSessionName) + "=" + kStandinSessionId),
-                  std::string::npos)
-            << upload;
+        EXPECT_EQ(upload["cookie"], "") << upload;
 
     // Printing: the two layouts reached the default printer, the calls came back.
     EXPECT_EQ(line("print-layout"), "printTemplate → undefined · 已送打印机 sent, 2 pages");

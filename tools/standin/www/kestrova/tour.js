@@ -38,9 +38,8 @@ function show(step, text) {
 
 const returned = (value) => (value === undefined ? "undefined" : JSON.stringify(value));
 
-// Callbacks the client makes on the page: popups become frames on the page, a download closes the
-// frame it started in, full screen reports its state.
-const popupWaiters = [];
+// Callbacks the client makes on the page: popups of web addresses become frames on the page, a
+// download tells the page its address (to close a frame it started in), full screen reports its state.
 window.app = {
   gohome: function () {},
   onWindowPopup: function (popupUrl, name) {
@@ -48,23 +47,13 @@ window.app = {
     frame.src = popupUrl;
     frame.dataset.url = popupUrl;
     document.getElementById("popups").appendChild(frame);
-    const step = new URL(popupUrl).pathname.startsWith("/browser/download/") ? "download-popup" : "popup";
-    show(step, "app.onWindowPopup(" + popupUrl + ", " + name + ")");
+    show("popup", "app.onWindowPopup(" + popupUrl + ", " + name + ")");
   },
   closeWindowPopupByUrl: function (popupUrl) {
-    let popup = false;
-    for (const frame of document.querySelectorAll("#popups iframe")) {
-      if (frame.dataset.url === popupUrl) {
+    for (const frame of document.querySelectorAll("#popups iframe"))
+      if (frame.dataset.url === popupUrl)
         frame.remove();
-        popup = true;
-      }
-    }
-    if (popup) {
-      show("download-popup", "app.closeWindowPopupByUrl(" + popupUrl + ") · 弹窗已关 popup closed");
-      popupWaiters.splice(0).forEach((resolve) => resolve());
-    } else {
-      show("download", "app.closeWindowPopupByUrl(" + popupUrl + ") · 下载开始 download began");
-    }
+    show("download", "app.closeWindowPopupByUrl(" + popupUrl + ") · 下载开始 download began");
   },
   onWindowFullScreen: function (flag) {
     // The client says false once the window is full screen and true once it has left it.
@@ -205,9 +194,19 @@ const steps = {
     reloadPage();
   },
   popup: () => { window.open("tour/popup.html", "tour"); },
+  // A window opened on a blob: address only downloads it: the client hides it, asks where to save
+  // and closes it. Page callbacks then go to that closed window until another one is created.
   "download-popup": () => new Promise((resolve) => {
-    popupWaiters.push(resolve);
-    window.open("/browser/download/slow.bin?size=4194304", "download");
+    const text = "Kestrova 下载弹窗 · download-only popup\n";
+    const popup = window.open(URL.createObjectURL(new Blob([text], { type: "application/octet-stream" })));
+    show("download-popup", "window.open(blob:) → 保存 save it");
+    const timer = setInterval(() => {
+      if (popup && !popup.closed)
+        return;
+      clearInterval(timer);
+      show("download-popup", "window.open(blob:) → 已保存, 弹窗已关 saved, popup closed");
+      resolve();
+    }, 500);
   }),
 };
 
@@ -250,11 +249,12 @@ if (reloadedAt) {
 }
 
 // "?run=all" presses the buttons one after the other, each once its step is done; the full-screen
-// button twice (on and off again); the reload last.
+// button twice (on and off again); the download-only popup late, as it takes the page callbacks
+// with it; the reload last.
 if (new URLSearchParams(location.search).get("run") === "all") {
-  const order = ["md5", "store", "ajax", "card", "docwin", "popup", "download-popup", "print-layout",
-                 "print-envelope", "download", "upload", "upload-mp4", "office-doc", "office-xls", "office-ppt",
-                 "office-view", "office-print", "face", "fullscreen", "fullscreen", "maximise", "reload"];
+  const order = ["md5", "store", "ajax", "card", "docwin", "popup", "print-layout", "print-envelope", "download",
+                 "upload", "upload-mp4", "office-doc", "office-xls", "office-ppt", "office-view", "office-print",
+                 "face", "fullscreen", "fullscreen", "maximise", "download-popup", "reload"];
   const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   window.addEventListener("load", async () => {
     await signedIn;
