@@ -3,7 +3,6 @@
 // (POST /tour/result), which keeps it; "?run=all" presses every button in turn.
 "use strict";
 
-const origin = location.origin;
 const url = (path) => new URL(path, location.href).href;
 const samples = {
   doc: url("/tour/samples/sample.doc"),
