@@ -180,7 +180,7 @@ int main(int argc, char** argv)
 
     const bool ran = bench.RunOnPage(path, rig.boxes, [&](QWebEnginePage& page) {
         g_clientPage = &page;
-        if (!WaitUntil([&] { return !barePage->isLoading(); }))
+        if (!WaitUntil([&] { return !barePage->isLoading(); }, kPageWaitMs))
             return;
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

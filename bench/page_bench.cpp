@@ -1,7 +1,5 @@
 #include "page_bench.h"
 
-#include <QDeadlineTimer>
-#include <QTimer>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -36,24 +34,9 @@ bool PageBench::RunOnPage(const std::string& path, IMessageBox& boxes, const std
     view->resize(window.size());
     window.show();
     QWebEnginePage& page = *view->page();
-    if (!WaitUntil([&] { return page.url() == start && !page.isLoading(); }))
+    if (!WaitUntil([&] { return page.url() == start && !page.isLoading(); }, kPageWaitMs))
         return false;
     run(page);
-    return true;
-}
-
-bool WaitUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(60000);
-    // The loop sleeps until something happens, as the program's does, rather than spinning on a
-    // processor the browser's processes could use; the timer wakes it to look at the deadline.
-    QTimer tick;
-    tick.start(20);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
     return true;
 }
 
@@ -61,6 +44,6 @@ QVariant RunJs(QWebEnginePage& page, const QString& script)
 {
     auto result = std::make_shared<std::pair<bool, QVariant>>();
     page.runJavaScript(script, [result](const QVariant& v) { *result = {true, v}; });
-    WaitUntil([&] { return result->first; });
+    WaitUntil([&] { return result->first; }, kPageWaitMs);
     return result->second;
 }

@@ -18,6 +18,7 @@
 
 #include "browser/hv_cef_client_app.h"
 #include "standin/standin_server.h"
+#include "support/wait_until.h"
 
 class IMessageBox;
 class QWebEnginePage;
@@ -59,7 +60,7 @@ private:
     bool m_started;
 };
 
-// Runs the event loop until `done` holds or a minute passes; returns `done()`.
-bool WaitUntil(const std::function<bool()>& done);
+// How long a benchmark waits for a page: the tests' wait with a minute's bound.
+constexpr int kPageWaitMs = 60000;
 // The value of `script` in the page's main frame.
 QVariant RunJs(QWebEnginePage& page, const QString& script);

@@ -1,21 +1,15 @@
 #pragma once
-// The program's log. It opens "./app.log" (relative to the working directory) for appending and
-// writes nothing: the program keeps no log text, and the file only marks that the client ran.
-// Owned by the application object; any thread.
+// The program's log file: "./app.log" (relative to the working directory), opened for appending
+// and held open while the object lives. The program writes no log text; the file only marks that
+// the client ran, created empty when missing. A file that cannot be opened is left alone.
+// Owned by the application object.
 
 #include <fstream>
-#include <mutex>
 
 class HvAppLog {
 public:
     HvAppLog();
 
-    template <typename... Args>
-    void Log(const char* /*format*/, Args&&...)
-    {
-    }
-
 private:
-    std::mutex m_mutex;
     std::ofstream m_stream;
 };

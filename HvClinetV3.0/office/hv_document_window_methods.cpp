@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "automation/hv_dispatch_factory.h"
+#include "platform/automation/dispatch_factory.h"
 #include "bridge/hv_combine_url.h"
 #include "common/hv_encoding.h"
 #include "cookies/hv_cookie_synchronizer.h"

@@ -1,11 +1,8 @@
 #include "shell/hv_delete_shell_item.h"
 
-#include <QEventLoop>
 #include <QProgressDialog>
-#include <QThread>
 
-#include <memory>
-
+#include "platform/worker_wait.h"
 #include "shell/hv_cache_folder.h"
 
 bool DeleteShellItem(const std::string& folder)
@@ -17,11 +14,6 @@ bool DeleteShellItem(const std::string& folder)
     progress.show();
 
     bool deleted = false;
-    QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&deleted, folder] { deleted = DeleteFolderTree(folder); }));
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    worker->start();
-    loop.exec();
-    worker->wait(); // already finished: makes `deleted` visible here
+    RunOnWorkerAndWait([&deleted, &folder] { deleted = DeleteFolderTree(folder); }, HvWaitInput::Accept);
     return deleted;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Deleting a folder the way the desktop shell does it for the user: a small progress window without
-// file names, no confirmations. GUI thread; the deletion itself runs on a worker thread that reports
-// its end by a queued signal, while the progress window keeps painting.
+// file names, no confirmations. GUI thread; the deletion itself runs on a worker thread while the
+// progress window, which is modal, keeps painting.
 
 #include <string>
 

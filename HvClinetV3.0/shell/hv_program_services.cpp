@@ -19,12 +19,15 @@ HvProgramServices::HvProgramServices(QWebEngineProfile& profile, HvLocalStore& s
               [trustedHosts = parts.trustedHosts](std::string_view url) { return IsTrustedHost(url, trustedHosts); },
               [this](const std::string& url) { return m_cookies.GetCookieString(url); },
               profile.httpUserAgent().toStdString()})),
-      m_largeFileUpload(parts.boxes, parts.clock, m_cookies, parts.tempFolder),
+      m_uploadWindow(parts.boxes, parts.clock),
+      m_largeFileUpload(parts.boxes, parts.clock, m_cookies, m_uploadWindow, parts.tempFolder),
       m_largeUpload(m_localData.LocalFiles(), parts.openFileDialog, m_largeFileUpload),
+      m_liveUpdateWindow(parts.boxes, m_cookies, parts.processes,
+                         HvLiveUpdateKeys{HvBuildSettings::kUpdatePassphrase, parts.caFile}),
       m_liveUpdate(HvLiveUpdateSetup{
-          parts.boxes, parts.processes, m_cookies,
+          parts.boxes, m_liveUpdateWindow,
           [trustedHosts = parts.trustedHosts](std::string_view url) { return IsTrustedHost(url, trustedHosts); },
-          exitClient, parts.tempFolder, HvLiveUpdateKeys{HvBuildSettings::kUpdatePassphrase, parts.caFile}}),
+          exitClient, parts.tempFolder}),
       m_ieWindows(HvDocumentWindowServices{
           profile, parts.boxes, parts.clock, m_cookies, parts.officeServers, parts.desktopWindows,
           [this](const std::string& request) { return m_idCard.HandleNativeServiceRequest(request); },

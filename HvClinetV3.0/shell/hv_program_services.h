@@ -23,10 +23,12 @@
 #include "services/hv_id_card_reader.h"
 #include "services/hv_id_card_service.h"
 #include "services/hv_local_data.h"
-#include "transfer/hv_large_file_upload.h"
 #include "services/hv_large_upload_service.h"
 #include "shell/hv_client_parts.h"
+#include "transfer/hv_large_file_upload.h"
 #include "transfer/hv_live_update_service.h"
+#include "transfer/hv_qt_live_update_window.h"
+#include "transfer/hv_qt_upload_window.h"
 
 class QWebEngineProfile;
 
@@ -54,9 +56,11 @@ private:
     HvWebEngineCookieFeed m_cookieFeed;
     HvOfficeServices m_office;
     HvLocalDataServices m_localData;
+    HvQtUploadWindow m_uploadWindow;
     HvLargeFileUpload m_largeFileUpload;
     // Finds a file by the ids that the local data functions' selectLocalFiles gave out.
     HvLargeUploadService m_largeUpload;
+    HvQtLiveUpdateWindow m_liveUpdateWindow;
     HvLiveUpdateService m_liveUpdate;
     HvIeWindowService m_ieWindows;
     HvFaceCapture m_faceCapture;

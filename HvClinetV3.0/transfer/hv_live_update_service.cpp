@@ -14,6 +14,11 @@ bool IsHttps(const std::string& url)
 
 } // namespace
 
+MessageBoxRequest LiveUpdateDownloadFailedBox()
+{
+    return MessageBoxRequest{"失败原因：下载文件失败！", "升级失败", MsgButtons::Ok, MsgIcon::None, MsgOwner::None};
+}
+
 void HvLiveUpdateService::RunLiveUpdate(const std::string& installerUrl, const std::string& expectedDigest)
 {
     if (m_running)
@@ -28,14 +33,10 @@ void HvLiveUpdateService::RunLiveUpdate(const std::string& installerUrl, const s
     // Whoever can put script into a page must not be able to point the client at a program of
     // their choosing, nor have it fetched over a connection anyone can change.
     if (!IsHttps(installerUrl) || !m_setup.isTrustedHost(installerUrl) || installer.Path().empty()) {
-        m_setup.boxes.Show(CLiveUpdateDlg::DownloadFailedBox());
+        m_setup.boxes.Show(LiveUpdateDownloadFailedBox());
         return;
     }
-    CLiveUpdateDlg dialog(m_setup.boxes, m_setup.cookies, m_setup.processes, m_setup.keys);
-    dialog.SetUrl(installerUrl);
-    dialog.SetLocalPath(installer.Path().string());
-    dialog.SetExpectedDigest(expectedDigest);
-    if (dialog.exec() != 1)
+    if (!m_setup.window.DownloadCheckAndStart(installerUrl, installer.Path().string(), expectedDigest))
         return;
     installer.Keep();
     m_setup.endClient();

@@ -44,12 +44,6 @@ CLiveUpdateDlg::CLiveUpdateDlg(IMessageBox& boxes, const HvCookieSynchronizer& c
     });
 }
 
-MessageBoxRequest CLiveUpdateDlg::DownloadFailedBox()
-{
-    return MessageBoxRequest{"失败原因：下载文件失败！", kFailureCaption, MsgButtons::Ok, MsgIcon::None,
-                             MsgOwner::None};
-}
-
 int CLiveUpdateDlg::OnArrival()
 {
     CDowloadFileDlg::OnArrival();

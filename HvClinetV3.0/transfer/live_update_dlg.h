@@ -19,6 +19,7 @@
 #include <string>
 
 #include "transfer/download_file_dlg.h"
+#include "transfer/hv_live_update_window.h"
 
 class IProcessControl;
 
@@ -37,9 +38,6 @@ public:
     // The page's text, compared exactly.
     void SetExpectedDigest(std::string digest) { m_expectedDigest = std::move(digest); }
 
-    // The box of an installer that could not be downloaded.
-    static MessageBoxRequest DownloadFailedBox();
-
 private:
     // What the worker hands over: the file it brought, open, and its digest. Written by the worker
     // before it posts its result, read on the GUI thread after it.
@@ -52,7 +50,7 @@ private:
         std::optional<std::string> digest;
     };
 
-    MessageBoxRequest FailureBox() const override { return DownloadFailedBox(); }
+    MessageBoxRequest FailureBox() const override { return LiveUpdateDownloadFailedBox(); }
     int OnArrival() override;
     int Refuse();
 

@@ -11,6 +11,7 @@
 #include "office/hv_office_text.h"
 #include "office/hv_word_automation.h"
 #include "support/recording_message_box.h"
+#include "support/scratch_folder.h"
 #include "test_word.h"
 #include "vk_print_command_agent.h"
 
@@ -19,13 +20,11 @@ namespace {
 struct PrintAgentTest : testing::Test {
     PrintAgentTest()
     {
-        std::filesystem::create_directories(folder);
         std::ofstream(document) << "print me";
         word.Register(registry);
     }
-    ~PrintAgentTest() override { std::filesystem::remove_all(folder); }
-
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "print_agent_test";
+    ScratchFolder scratch;
+    std::filesystem::path folder = scratch.Path();
     std::string document = (folder / "通知.doc").string();
     DesktopWindowBoard windows;
     TestWord word{windows};

@@ -1,4 +1,4 @@
-#include "gui_harness.h"
+#include "support/bridge_gui_harness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,6 +8,15 @@
 namespace {
 
 const QStringList kFrames = {QString(), QStringLiteral("same"), QStringLiteral("cross"), QStringLiteral("evil")};
+const std::string kAllowedCall = "AppendTextToEnd(after)";
+
+// After calls that must have no effect: one that must, from the main frame through the same entry,
+// waited for. Once it has arrived, an effect of the calls before it would have arrived too.
+bool AllowedCallArrives(QWebEnginePage* page, const RecordingServices& services)
+{
+    CallIn(page, "", "appendTextToEnd('after')");
+    return WaitUntil([&] { return !services.calls.empty() && services.calls.back() == kAllowedCall; });
+}
 
 TEST_F(BridgeGui, EveryFrameHasTheValuesAndAllFunctions)
 {
@@ -116,8 +125,8 @@ TEST_F(BridgeGui, WrongCountsAndUnknownNamesGiveUndefinedWithoutEffectOrExceptio
                                         JsLiteral(QStringLiteral(R"({"n":"deleteEverything","u":"x","a":[]})")));
         EXPECT_EQ(CallIn(page, frame, forged), QStringLiteral("string:{}"));
     }
-    QTest::qWait(200); // posted messages would have run by now
-    EXPECT_TRUE(services.calls.empty());
+    ASSERT_TRUE(AllowedCallArrives(page, services));
+    EXPECT_EQ(services.calls, std::vector<std::string>{kAllowedCall});
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(processes.started.empty());
     EXPECT_EQ(EvalIn(page, "", kLoadsScript).toString(),
@@ -139,8 +148,8 @@ TEST_F(BridgeGui, CallsFromAnUntrustedFrameHaveNoEffect)
                                     JsLiteral(QString::fromStdString(R"({"n":"print","u":")" + server.Origin() +
                                                                      R"(/bridge/main.html","a":[]})")));
     EXPECT_EQ(CallIn(page, "evil", forged), QStringLiteral("string:{}"));
-    QTest::qWait(200);
-    EXPECT_TRUE(services.calls.empty());
+    ASSERT_TRUE(AllowedCallArrives(page, services));
+    EXPECT_EQ(services.calls, std::vector<std::string>{kAllowedCall});
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(processes.started.empty());
     EXPECT_FALSE(processes.terminatedWith);
@@ -166,10 +175,13 @@ TEST_F(BridgeGui, AKeptFunctionRunsLaterInTheFrameThatGaveIt)
         ASSERT_TRUE(WaitFor("received.length === 1", frame));
         EXPECT_EQ(EvalIn(page, frame, "JSON.stringify(received)").toString(),
                   QStringLiteral(R"([[0,"body \"文\"",true]])"));
-        // It runs once only.
+        // It runs once only: a second function kept and called afterwards arrives alone.
         services.kept[0]->Call(QJsonArray{1, QStringLiteral("again")});
-        QTest::qWait(200);
-        EXPECT_EQ(EvalIn(page, frame, "received.length").toInt(), 1);
+        CallIn(page, frame, "nativeAjax('get', 'x', function (code) { received.push(['after', code]); })");
+        ASSERT_EQ(services.kept.size(), 2u);
+        services.kept[1]->Call(QJsonArray{2});
+        ASSERT_TRUE(WaitFor("received.length === 2", frame));
+        EXPECT_EQ(EvalIn(page, frame, "JSON.stringify(received[1])").toString(), QStringLiteral(R"(["after",2])"));
     }
 }
 
@@ -184,8 +196,13 @@ TEST_F(BridgeGui, AKeptFunctionOfADocumentThatWentAwayIsNotCalled)
         EvalIn(page, frame, "location.reload(); 0");
         ASSERT_TRUE(WaitFor(QStringLiteral("loads.%1 === %2").arg(frame).arg(loads + 1)));
         services.kept[0]->Call(QJsonArray{0, QString()});
+        // A function of the new document, called the same way afterwards, runs.
+        CallIn(page, frame, "nativeAjax('u', function () { new Image().src = '/bridge/called-after?' + Date.now(); })");
+        ASSERT_EQ(services.kept.size(), 2u);
+        const std::size_t arrived = server.CountRequests("/bridge/called-after") + 1;
+        services.kept[1]->Call(QJsonArray{0, QString()});
+        ASSERT_TRUE(WaitUntil([&] { return server.CountRequests("/bridge/called-after") == arrived; }));
     }
-    QTest::qWait(300);
     EXPECT_EQ(server.CountRequests("/bridge/called-after-reload"), 0u);
 }
 
@@ -203,12 +220,10 @@ TEST_F(BridgeGui, ACallbackMessageFromAnotherWindowOrForAnotherIdRunsNothing)
         EvalIn(page, frame,
                QStringLiteral("parent.frames.cross.postMessage(") + message.arg(1) + QStringLiteral(", '*'); 0"));
     EvalIn(page, "", QStringLiteral("frames.cross.postMessage(") + message.arg(2) + QStringLiteral(", '*'); 0"));
-    QTest::qWait(300);
-    EXPECT_EQ(EvalIn(page, "cross", "received.length").toInt(), 0);
-    // The kept callback itself still arrives.
+    // The kept callback itself still arrives, after them and alone.
     services.kept[0]->Call(QJsonArray{5});
-    ASSERT_TRUE(WaitFor("received.length === 1", "cross"));
-    EXPECT_EQ(EvalIn(page, "cross", "received[0]").toInt(), 5);
+    ASSERT_TRUE(WaitFor("received.length >= 1", "cross"));
+    EXPECT_EQ(EvalIn(page, "cross", "JSON.stringify(received)").toString(), QStringLiteral("[5]"));
 }
 
 // A frame of an untrusted site reaches no native function through the windows of trusted documents:
@@ -243,8 +258,8 @@ TEST_F(BridgeGui, AnUntrustedFrameCannotCallThroughTheWindowsOfTrustedDocuments)
         SCOPED_TRACE(call.toStdString());
         EXPECT_TRUE(CallIn(page, "evil", call).startsWith(QLatin1String("exception:")));
     }
-    QTest::qWait(200);
-    EXPECT_TRUE(services.calls.empty());
+    ASSERT_TRUE(AllowedCallArrives(page, services));
+    EXPECT_EQ(services.calls, std::vector<std::string>{kAllowedCall});
     EXPECT_TRUE(services.kept.empty());
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(processes.started.empty());

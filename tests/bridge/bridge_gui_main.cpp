@@ -2,7 +2,7 @@
 // the stand-in can serve a frame of an untrusted origin.
 #include <gtest/gtest.h>
 
-#include "gui_harness.h"
+#include "support/bridge_gui_harness.h"
 #include "support/browser_test_program.h"
 
 int main(int argc, char** argv)

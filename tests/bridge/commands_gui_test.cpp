@@ -1,4 +1,4 @@
-#include "gui_harness.h"
+#include "support/bridge_gui_harness.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

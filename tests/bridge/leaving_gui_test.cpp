@@ -1,6 +1,6 @@
 // Calls from a page's leaving handlers on a real page of the engine, where the client's navigation
 // rules do not hold the main frame back: a main frame that goes to another site.
-#include "gui_harness.h"
+#include "support/bridge_gui_harness.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "bridge/hv_cef_client_v8_handler.h"
-#include "browser/ui_package_writer.h"
+#include "support/ui_package_writer.h"
 #include "support/client_process.h"
 #include "browser/hv_ui_package_urls.h"
 #include "program_pages.h"
@@ -61,12 +61,14 @@ TEST(ProgramBridge, APageReadsTheCommandLineAndStartsASecondClientOnTheResolvedU
     ClientProcess first(sandbox, {}, "first");
     const std::string secondArguments = "/NewInstance:http://127.0.0.1:" + std::to_string(startUrl.port(80)) +
                                         "/bridge/second%20page.html?token=" + token;
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "args=&token=" + token); })) << first.Stderr();
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "args=" + secondArguments + "&token=" + token); }))
+    EXPECT_TRUE(WaitUntil([&] { return Reported(standin, "args=&token=" + token); }, kSeconds * 1000))
+        << first.Stderr();
+    EXPECT_TRUE(
+        WaitUntil([&] { return Reported(standin, "args=" + secondArguments + "&token=" + token); }, kSeconds * 1000))
         << first.Stderr();
 
     // The second client ends itself through exitApplication; should it not, it goes here.
-    const bool secondEnded = WaitUntil(kSeconds, [&] { return ProcessesWith(secondArguments).empty(); });
+    const bool secondEnded = WaitUntil([&] { return ProcessesWith(secondArguments).empty(); }, kSeconds * 1000);
     for (pid_t pid : ProcessesWith(secondArguments))
         ::kill(pid, SIGKILL);
     EXPECT_TRUE(secondEnded);
@@ -156,9 +158,10 @@ TEST(ProgramBridge, AFrameOfAnotherSiteReachesNoFunctionThroughTrustedWindowsWhi
         << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl(QStringLiteral("probe.js")))), ".js", "", probe}});
 
     ClientProcess client(sandbox, {}, "sites");
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "callback=0:answered&token=" + token); }))
+    EXPECT_TRUE(WaitUntil([&] { return Reported(standin, "callback=0:answered&token=" + token); }, kSeconds * 1000))
         << client.Stderr();
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "stored=&token=" + token); })) << client.Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return Reported(standin, "stored=&token=" + token); }, kSeconds * 1000))
+        << client.Stderr();
     // The stand-in lists a query's parameters by name.
     EXPECT_EQ(QueriesAt(untrusted, "/attack/report"),
               std::vector<std::string>{"parent.Function=failed&parent.prompt=failed&parent.setStorageValue=failed&"

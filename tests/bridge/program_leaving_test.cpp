@@ -10,7 +10,7 @@
 #include "bridge/hv_leave_tokens.h"
 #include "bridge/hv_leaving_call.h"
 #include "browser/hv_ui_package_urls.h"
-#include "browser/ui_package_writer.h"
+#include "support/ui_package_writer.h"
 #include "program_pages.h"
 #include "standin/routes.h"
 #include "support/client_process.h"
@@ -119,13 +119,16 @@ TEST(ProgramLeaving, CallsFromLeavingHandlersAreCarriedOutForTheDocumentThatMade
     })();)");
 
     ClientProcess client(sandbox, {}, "leaving");
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] {
-        return Reported(standin,
-                        "beforeunload=stored in beforeunload&frame=stored in a frame&pagehide=stored in pagehide");
-    })) << client.Stderr();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return Reported(standin,
+                            "beforeunload=stored in beforeunload&frame=stored in a frame&pagehide=stored in pagehide");
+        },
+        kSeconds * 1000))
+        << client.Stderr();
     EXPECT_TRUE(Reported(standin, "normal=ok:while shown"));
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "pagehide=ok"); }));
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return standin.CountRequests("/bridge/left") == 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return Reported(standin, "pagehide=ok"); }, kSeconds * 1000));
+    EXPECT_TRUE(WaitUntil([&] { return standin.CountRequests("/bridge/left") == 2; }, kSeconds * 1000));
     std::vector<std::string> left;
     for (const StandinRequest& request : standin.Requests())
         if (request.path == "/bridge/left")
@@ -204,7 +207,7 @@ TEST(ProgramLeaving, AFrameOfAnotherSiteGetsNoTokenAndItsForgedBeaconsDoNothing)
     })();)");
 
     ClientProcess client(sandbox, {}, "forged");
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "k=&legit=yes"); })) << client.Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return Reported(standin, "k=&legit=yes"); }, kSeconds * 1000)) << client.Stderr();
     // What an untrusted frame's native call answers: nothing.
     EXPECT_EQ(QueriesAt(untrusted, "/attack/report"), std::vector<std::string>{"token={}"});
     EXPECT_EQ(standin.CountRequests("/bridge/forged"), 0u);

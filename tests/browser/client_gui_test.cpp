@@ -14,7 +14,7 @@
 #include "browser/hv_cef_client_app.h"
 #include "browser/hv_cef_client_page.h"
 #include "browser/hv_cef_scheme_handler_factory.h"
-#include "client_fixture.h"
+#include "support/client_fixture.h"
 #include "support/gui_support.h"
 #include "platform/qt_message_box.h"
 #include "standin/standin_server.h"

@@ -17,7 +17,7 @@
 #include "browser/hv_cef_client_file_download.h"
 #include "browser/hv_cef_client_page.h"
 #include "browser/hv_file_dialog_save.h"
-#include "client_fixture.h"
+#include "support/client_fixture.h"
 #include "support/gui_support.h"
 #include "standin/routes.h"
 

@@ -12,7 +12,7 @@
 #include "support/client_process.h"
 #include "browser/hv_ui_package_urls.h"
 #include "standin/standin_server.h"
-#include "ui_package_writer.h"
+#include "support/ui_package_writer.h"
 
 namespace {
 
@@ -32,13 +32,16 @@ TEST(ProgramStart, ShowsTheStartUrlOfItsSettingsWithTheUiPackageNextToIt)
         << UiPackageBytes({{UiPackageKey(probe), ".js", "", "new Image().src = 'loaded?token=" + token + "';"}});
 
     ClientProcess client(sandbox, {}, "client");
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] {
-        for (const StandinRequest& request : standin.Requests()) {
-            if (request.path == "/kestrova/loaded" && request.query == "token=" + token)
-                return true;
-        }
-        return false;
-    })) << client.Stderr();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (const StandinRequest& request : standin.Requests()) {
+                if (request.path == "/kestrova/loaded" && request.query == "token=" + token)
+                    return true;
+            }
+            return false;
+        },
+        kSeconds * 1000))
+        << client.Stderr();
     EXPECT_TRUE(client.Running());
     EXPECT_EQ(client.Stderr().find("HV_BOX"), std::string::npos) << client.Stderr();
 }
@@ -78,12 +81,15 @@ TEST(ProgramStart, APopupWindowShowsTheProgramsIcon)
 
     ClientProcess client(sandbox, {}, "client");
     std::vector<std::string> windows;
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] {
-        windows = ShownWindows(client.Pid());
-        return windows.size() >= 2;
-    })) << client.Stderr();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            windows = ShownWindows(client.Pid());
+            return windows.size() >= 2;
+        },
+        kSeconds * 1000))
+        << client.Stderr();
     for (const std::string& window : windows)
-        EXPECT_TRUE(WaitUntil(kSeconds, [&] { return HasIcon(window); })) << "window " << window;
+        EXPECT_TRUE(WaitUntil([&] { return HasIcon(window); }, kSeconds * 1000)) << "window " << window;
 }
 
 } // namespace

@@ -11,9 +11,9 @@
 #include "browser/hv_cef_client_page.h"
 #include "browser/hv_cef_scheme_handler_factory.h"
 #include "browser/hv_ui_package_urls.h"
-#include "client_fixture.h"
+#include "support/client_fixture.h"
 #include "support/gui_support.h"
-#include "ui_package_writer.h"
+#include "support/ui_package_writer.h"
 
 namespace {
 

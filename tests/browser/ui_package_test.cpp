@@ -9,7 +9,8 @@
 #include <cctype>
 
 #include "browser/hv_ui_package.h"
-#include "ui_package_writer.h"
+#include "support/scratch_folder.h"
+#include "support/ui_package_writer.h"
 
 namespace {
 
@@ -104,15 +105,6 @@ TEST(UiPackage, ParseStartsAfresh)
 
 class UiPackageFile : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder =
-            std::filesystem::temp_directory_path() / ("hv_ui_package_" + std::to_string(::getpid()) + "_" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string Write(const std::string& bytes)
     {
         const std::filesystem::path path = m_folder / "extui.dat";
@@ -120,7 +112,8 @@ protected:
         return path.string();
     }
 
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch;
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 TEST_F(UiPackageFile, LoadsAFile)

@@ -3,7 +3,7 @@
 #include "browser/hv_ui_package.h"
 #include "browser/hv_ui_package_urls.h"
 #include "common/hv_md5.h"
-#include "ui_package_writer.h"
+#include "support/ui_package_writer.h"
 
 namespace {
 

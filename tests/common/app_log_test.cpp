@@ -1,22 +1,41 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include "common/hv_app_log.h"
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
 
-TEST(HvAppLog, CreatesAnEmptyLogInTheWorkingDirectoryAndWritesNothing)
+namespace {
+
+namespace fs = std::filesystem;
+
+// Back to the working directory the test started in, also when a check fails.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder) : m_old(fs::current_path()) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(m_old); }
+
+private:
+    fs::path m_old;
+};
+
+TEST(HvAppLog, CreatesAnEmptyLogInTheWorkingDirectoryAndKeepsWhatIsThere)
 {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("hv-log-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path old = fs::current_path();
-    fs::current_path(dir);
-    HvAppLog log;
-    log.Log("StartupWordApplication from %d", 42);
-    fs::current_path(old);
+    const ScratchFolder dir;
+    {
+        const InFolder in(dir.Path());
+        const HvAppLog log;
+    }
     ASSERT_TRUE(fs::exists(dir / "app.log"));
     EXPECT_EQ(fs::file_size(dir / "app.log"), 0u);
-    fs::remove_all(dir);
+
+    ASSERT_TRUE(WriteFile(dir / "app.log", "earlier"));
+    {
+        const InFolder in(dir.Path());
+        const HvAppLog log;
+    }
+    EXPECT_EQ(ReadFile(dir / "app.log"), "earlier");
 }
+
+} // namespace

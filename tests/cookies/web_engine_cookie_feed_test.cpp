@@ -11,6 +11,7 @@
 #include "cookies/hv_web_engine_cookie_feed.h"
 #include "standin/routes.h"
 #include "standin/standin_server.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool Load(QWebEnginePage& page, const std::string& url)
         ok = success;
     });
     page.load(QUrl(QString::fromStdString(url)));
-    (void)QTest::qWaitFor([&] { return finished; }, 20000);
+    (void)WaitUntil([&] { return finished; }, 20000);
     QObject::disconnect(connection);
     return ok;
 }
@@ -53,19 +54,19 @@ TEST(HvWebEngineCookieFeed, FollowsTheProfileFromItsFirstLoadThroughSessionInAnd
     const std::string session = std::string(kStandinSessionName) + "=" + kStandinSessionId + ";path=/";
     const std::string documentUrl = origin + "/transfer/files/a.docx";
     const std::string expected = "hv_user=张三;path=/transfer;" + session;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mirror.GetCookieString(documentUrl) == expected; }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return mirror.GetCookieString(documentUrl) == expected; }, 10000))
         << mirror.GetCookieString(documentUrl);
     // The longer path first; the non-ASCII value keeps its UTF-8 bytes; the HttpOnly session is in.
     EXPECT_EQ(mirror.GetCookieString(origin + "/other"), session);
     EXPECT_EQ(mirror.GetCookieValue(origin + "/x", kStandinSessionName), kStandinSessionId);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !mirror.GetCookieString("http://a.example.com/").empty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !mirror.GetCookieString("http://a.example.com/").empty(); }, 10000));
     EXPECT_EQ(mirror.GetCookieString("http://example.com/x"), "lang=zh-CN;path=/");
     // Host-only: the same server under another name gets nothing.
     EXPECT_EQ(mirror.GetCookieString("http://localhost:" + std::to_string(server.Port()) + "/transfer/files/a.docx"),
               "");
 
     ASSERT_TRUE(Load(page, origin + "/transfer/logout"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mirror.GetCookieString(origin + "/other").empty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return mirror.GetCookieString(origin + "/other").empty(); }, 10000));
     EXPECT_EQ(mirror.GetCookieString(documentUrl), "hv_user=张三;path=/transfer");
 }
 

@@ -14,6 +14,7 @@
 #include "VkFaceCapture/face_select.h"
 #include "common/hv_base64.h"
 #include "fakes.h"
+#include "support/scratch_folder.h"
 #include "video_fixture.h"
 
 namespace fs = std::filesystem;
@@ -21,22 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kModel = HV_FACE_MODEL_DIR;
-
-class TempFolder {
-public:
-    TempFolder()
-        : m_path(fs::temp_directory_path() /
-                 ("hv_face_" + std::to_string(::getpid()) + "_" + std::to_string(++s_count)))
-    {
-        fs::create_directories(m_path);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    static inline int s_count = 0;
-    fs::path m_path;
-};
 
 TEST(HvFaceDetect, TheContractModelFindsTheFaceOnARedFrameAndNoneOnAGreyOne)
 {
@@ -50,11 +35,11 @@ TEST(HvFaceDetect, TheContractModelFindsTheFaceOnARedFrameAndNoneOnAGreyOne)
 
 TEST(HvFaceDetect, MissingOrBrokenModelFilesFailCleanly)
 {
-    TempFolder empty;
+    ScratchFolder empty;
     HvFaceDetect detector;
     EXPECT_FALSE(detector.EnsureLoaded(empty.Path()));
 
-    TempFolder broken;
+    ScratchFolder broken;
     std::ofstream(broken.Path() / "fp16.dat") << "layer { this is not a network";
     std::ofstream(broken.Path() / "fp16.model") << "";
     EXPECT_FALSE(detector.EnsureLoaded(broken.Path()));
@@ -67,7 +52,7 @@ TEST(HvFaceDetect, IsLoadedOnceAndKept)
 {
     HvFaceDetect detector;
     ASSERT_TRUE(detector.EnsureLoaded(kModel));
-    TempFolder empty;
+    ScratchFolder empty;
     EXPECT_TRUE(detector.EnsureLoaded(empty.Path())) << "a later capture does not load again";
     cv::Mat red(240, 320, CV_8UC3, cv::Scalar(0, 0, 255));
     EXPECT_EQ(detector.Detect(red), cv::Rect(96, 72, 128, 96));
@@ -95,7 +80,7 @@ TEST(HvFaceDetect, TheFaceIsCutFromTheMirroredFrame)
 
 TEST(FileFrameSource, DeliversUprightBgrFramesAndThenNoneWithoutWaiting)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const fs::path video = folder.Path() / "upright.avi";
     ASSERT_TRUE(WriteVideo(video, RedOverBlue(), 3));
     FileFrameSource source(video.string());
@@ -126,7 +111,7 @@ TEST(FileFrameSource, DeliversUprightBgrFramesAndThenNoneWithoutWaiting)
 
 TEST(FileFrameSource, AFileThatIsNoVideoDoesNotOpen)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     std::ofstream(folder.Path() / "not.avi") << "plain text";
     FileFrameSource source((folder.Path() / "not.avi").string());
     EXPECT_FALSE(source.OpenDevice(0));
@@ -134,7 +119,7 @@ TEST(FileFrameSource, AFileThatIsNoVideoDoesNotOpen)
 
 TEST(CaptureLoopOnOpenCv, AVideoOfARedSquareGivesTheFaceAsAJpegOfTheCutSize)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const fs::path video = folder.Path() / "red_square.avi";
     ASSERT_TRUE(WriteVideo(video, RedSquareOnGrey(), 10));
     FileFrameSource source(video.string());

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <vector>
 
-#include "../browser/ui_package_writer.h"
+#include "support/ui_package_writer.h"
 #include "support/client_process.h"
 #include "browser/hv_ui_package_urls.h"
 #include "common/hv_base64.h"
@@ -117,7 +117,7 @@ TEST(ProgramFaceCapture, APageReceivesTheAcceptedFaceAsBase64Jpeg)
                 return true;
         return false;
     };
-    ASSERT_TRUE(WaitUntil(kSeconds, faceShown)) << "the face preview shows the red square\n" << client.Stderr();
+    ASSERT_TRUE(WaitUntil(faceShown, kSeconds * 1000)) << "the face preview shows the red square\n" << client.Stderr();
 
     // Other tests' windows share the display: the dialog is raised before each press, and pressed
     // again while it still stands.
@@ -128,12 +128,15 @@ TEST(ProgramFaceCapture, APageReceivesTheAcceptedFaceAsBase64Jpeg)
     };
     std::vector<StandinRequest> requests;
     const auto reported = [&] { return Report(standin, requests) != nullptr; };
-    ASSERT_TRUE(WaitUntil(kSeconds, [&] {
-        if (reported())
-            return true;
-        pressAccept();
-        return WaitUntil(5, reported);
-    })) << client.Stderr();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (reported())
+                return true;
+            pressAccept();
+            return WaitUntil(reported, 5000);
+        },
+        kSeconds * 1000))
+        << client.Stderr();
     const std::string face = Report(standin, requests)->body;
     EXPECT_EQ(face.rfind("/9j/", 0), 0u) << face.substr(0, 40);
     std::string bytes;

@@ -7,11 +7,14 @@
 #include <cstdio>
 
 #include "cookies/hv_cookie_synchronizer.h"
-#include "dialog_test_support.h"
+#include "support/dialog_support.h"
 #include "support/mp4_fixture.h"
 #include "transfer/hv_large_file_upload.h"
+#include "transfer/hv_qt_upload_window.h"
 #include "transfer/hv_mp4_faststart.h"
-#include "transfer_test_support.h"
+#include "support/scratch_folder.h"
+#include "support/standin_requests.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +44,7 @@ protected:
         httplib::Client(server.Origin()).Get("/transfer/release?gate=" + gate);
     }
     // Nothing is left in the temporary folder: the private folder of each upload is gone.
-    bool TempFolderEmpty() const { return fs::is_empty(temp.path()); }
+    bool TempFolderEmpty() const { return fs::is_empty(temp.Path()); }
     // The upload holds its reply until a keep-alive has reached the server.
     std::string Upload(const fs::path& file, const std::string& reply = "ok")
     {
@@ -50,12 +53,13 @@ protected:
     }
 
     StandinServer server;
-    ScratchDir files;
-    ScratchDir temp;
+    ScratchFolder files;
+    ScratchFolder temp;
     RecordingMessageBox boxes;
     SteppingClock clock;
     HvCookieSynchronizer cookies;
-    HvLargeFileUpload command{boxes, clock, cookies, temp.path()};
+    HvQtUploadWindow window{boxes, clock};
+    HvLargeFileUpload command{boxes, clock, cookies, window, temp.Path()};
 };
 
 TEST_F(LargeFileUpload, SendsAFileWholeWhileKeepAlivesCarryTheSessionCookie)
@@ -92,7 +96,7 @@ TEST_P(LargeMp4Upload, SendsTheRewriteOnlyForMp4WithTheIndexBehindAndLeavesNoCop
     fs::rename(files / "made.mp4", clip);
     const std::string original = ReadFile(clip);
 
-    ScratchDir reference;
+    ScratchFolder reference;
     const fs::path rewrite = reference / "rewrite.mp4";
     ASSERT_EQ(Mp4FastStart(clip, rewrite), c.fastStart ? kMp4FastStartNothingToDo : kMp4FastStartWritten);
     const std::string expected = c.rewritten ? ReadFile(rewrite) : original;
@@ -123,7 +127,8 @@ TEST_F(LargeFileUpload, AnMp4TheRewriteRefusesIsToldAndNotSent)
 
     for (const fs::path& file : {truncated, missing}) {
         RecordingMessageBox shown;
-        HvLargeFileUpload upload(shown, clock, cookies, temp.path());
+        HvQtUploadWindow shownWindow(shown, clock);
+        HvLargeFileUpload upload(shown, clock, cookies, shownWindow, temp.Path());
         EXPECT_EQ(upload.UploadLargeFile(file, Url("/transfer/upload"), Url("/transfer/keepalive")), "") << file;
         EXPECT_EQ(Boxes(shown), std::vector<ShownBox>{kBadMp4Box}) << file;
         EXPECT_TRUE(TempFolderEmpty()) << file;
@@ -160,7 +165,7 @@ TEST_F(LargeFileUpload, TheClientGoesOnWhileAnMp4IsRewritten)
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         std::error_code error;
-        for (auto entry = fs::recursive_directory_iterator(temp.path(), error);
+        for (auto entry = fs::recursive_directory_iterator(temp.Path(), error);
              !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
             if (entry->path().extension() == ".part")
                 sawRewriteUnderWay = true;
@@ -178,7 +183,7 @@ TEST_F(LargeFileUpload, AStalledKeepAliveDoesNotStallTheUpload)
 {
     const fs::path clip = files / "lecture.mp4";
     ASSERT_TRUE(MakeClip(clip, false));
-    ScratchDir reference;
+    ScratchFolder reference;
     ASSERT_EQ(Mp4FastStart(clip, reference / "lecture.mp4"), kMp4FastStartWritten);
 
     // The keep-alive server answers nothing until the test lets it, after the upload has ended;

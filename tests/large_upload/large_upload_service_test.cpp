@@ -6,12 +6,15 @@
 #include <QJsonObject>
 
 #include "cookies/hv_cookie_synchronizer.h"
-#include "dialog_test_support.h"
+#include "support/dialog_support.h"
 #include "support/mp4_fixture.h"
 #include "support/scripted_open_file_dialog.h"
 #include "transfer/hv_large_file_upload.h"
+#include "transfer/hv_qt_upload_window.h"
 #include "services/hv_large_upload_service.h"
-#include "transfer_test_support.h"
+#include "support/scratch_folder.h"
+#include "support/standin_requests.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -40,14 +43,15 @@ protected:
     }
 
     StandinServer server;
-    ScratchDir files;
-    ScratchDir temp;
+    ScratchFolder files;
+    ScratchFolder temp;
     RecordingMessageBox boxes;
     SteppingClock clock;
     HvCookieSynchronizer cookies;
     ScriptedOpenFileDialog dialog;
     HvLocalFileCommands chosenFiles{dialog};
-    HvLargeFileUpload command{boxes, clock, cookies, temp.path()};
+    HvQtUploadWindow window{boxes, clock};
+    HvLargeFileUpload command{boxes, clock, cookies, window, temp.Path()};
     HvLargeUploadService service{chosenFiles, dialog, command};
     const fs::path file = files / "作业.docx";
     const std::string content = StandinPattern(5, 700'000);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "transfer/hv_upload_scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -12,14 +13,8 @@ namespace {
 
 class HvUploadScratchFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "hv-scratch-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        parent = pattern;
-    }
-    void TearDown() override { fs::remove_all(parent); }
-    fs::path parent;
+    ScratchFolder m_scratch;
+    const fs::path parent = m_scratch.Path();
 };
 
 TEST_F(HvUploadScratchFolderTest, PrivateFolderPerUploadRemovedWithItsContents)

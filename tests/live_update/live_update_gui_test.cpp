@@ -11,16 +11,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <list>
 
 #include "bridge/hv_trusted_host.h"
 #include "cookies/hv_cookie_synchronizer.h"
-#include "dialog_test_support.h"
+#include "support/dialog_support.h"
 #include "platform/process_control.h"
 #include "support/fake_process_control.h"
 #include "transfer/hv_curl_client.h"
 #include "transfer/hv_live_update_service.h"
+#include "transfer/hv_qt_live_update_window.h"
 #include "transfer/hv_update_digest.h"
-#include "transfer_test_support.h"
+#include "support/scratch_folder.h"
+#include "support/standin_requests.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +63,8 @@ protected:
                       marker + "'\n");
         WriteFile(www / "flipped", ReadFile(www / "installer").replace(12, 1, "T"));
         WriteFile(www / "notaprogram", StandinPattern(0, 4096));
+        WriteFile(barrier, "#!/bin/sh\necho barrier >> '" + marker + "'\n");
+        fs::permissions(barrier, fs::perms::owner_all);
         ASSERT_TRUE(https.Start(0));
         WriteFile(caFile, https.CertificatePem());
     }
@@ -74,9 +80,11 @@ protected:
 
     HvLiveUpdateService Service(IProcessControl& processes, std::string ca)
     {
-        return HvLiveUpdateService(HvLiveUpdateSetup{
-            shown, processes, cookies, [](std::string_view url) { return IsTrustedHost(url, {"127.0.0.1"}); },
-            [this] { ++ended; }, updates.Path(), HvLiveUpdateKeys{kPassphrase, std::move(ca)}});
+        HvQtLiveUpdateWindow& window =
+            windows.emplace_back(shown, cookies, processes, HvLiveUpdateKeys{kPassphrase, std::move(ca)});
+        return HvLiveUpdateService(
+            HvLiveUpdateSetup{shown, window, [](std::string_view url) { return IsTrustedHost(url, {"127.0.0.1"}); },
+                              [this] { ++ended; }, updates.Path()});
     }
     void Update(const std::string& url, const std::string& digest, IProcessControl& processes)
     {
@@ -95,24 +103,31 @@ protected:
     // Whether the installer script wrote its line; a start on a loaded machine may take long.
     bool InstallerRan() const
     {
-        for (int i = 0; i < 3000 && !fs::exists(marker); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return fs::exists(marker);
+        return WaitUntil([&] { return fs::exists(marker); }, 60000);
     }
-    // Nothing started: there would have been time for the script to write.
-    bool NothingRan() const
+    // Nothing started: a script that may run is started the same way afterwards and, once it has
+    // written, its line stands alone in the marker.
+    bool NothingRan()
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return !fs::exists(marker);
+        const int fd = ::open(barrier.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool started = fd >= 0 && launcher.StartDetachedFile(fd, "barrier");
+        if (fd >= 0)
+            ::close(fd);
+        const bool arrived = started && InstallerRan();
+        const std::string lines = ReadFile(marker);
+        fs::remove(marker);
+        return arrived && lines == "barrier\n";
     }
 
-    TempFolder www, updates, folder;
+    ScratchFolder www, updates, folder;
     const std::string marker = folder / "ran.txt";
     const std::string caFile = folder / "standin.pem";
+    const std::string barrier = folder / "barrier";
     StandinServer https{www.Path().string(), StandinServer::Scheme::Https};
     SnapshotBoxes shown;
     HvCookieSynchronizer cookies;
     LinuxProcessControl launcher;
+    std::list<HvQtLiveUpdateWindow> windows; // the services' windows, each as long as the test
     int ended = 0;
 };
 

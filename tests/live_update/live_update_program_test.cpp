@@ -11,13 +11,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../browser/ui_package_writer.h"
+#include "support/ui_package_writer.h"
 #include "support/client_process.h"
 #include "browser/hv_ui_package_urls.h"
 #include "common/hv_build_settings.h"
 #include "standin/standin_server.h"
 #include "transfer/hv_update_digest.h"
-#include "transfer_test_support.h"
+#include "support/scratch_folder.h"
+#include "support/standin_requests.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +32,7 @@ TEST(LiveUpdateProgram, AMatchingInstallerRunsAndTheClientEndsInOrderWithZero)
     StandinServer standin(HV_PROGRAM_WWW);
     ASSERT_TRUE(standin.Start(0));
 
-    TempFolder www, folder, temp;
+    ScratchFolder www, folder, temp;
     const std::string marker = folder / "ran.txt";
     WriteFile(www / "VireroPelvane", "#!/bin/sh\nprintf 'ran %s\\n' \"$#\" >> '" + marker + "'\n");
     StandinServer https(www.Path().string(), StandinServer::Scheme::Https);
@@ -57,7 +59,7 @@ TEST(LiveUpdateProgram, AMatchingInstallerRunsAndTheClientEndsInOrderWithZero)
     ::unsetenv("HV_TEST_CA_FILE");
     ::unsetenv("TMPDIR");
 
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return fs::exists(marker); })) << client.Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); }, kSeconds * 1000)) << client.Stderr();
     EXPECT_EQ(client.WaitForExit(kSeconds), 0) << client.Stderr();
     EXPECT_EQ(ReadFile(marker), "ran 0\n");
     EXPECT_FALSE(fs::exists(sandbox.CacheFolder() / "a.tmp"));

@@ -14,7 +14,9 @@
 
 #include "transfer/hv_rc2.h"
 #include "transfer/hv_update_digest.h"
-#include "transfer_test_support.h"
+#include "support/scratch_folder.h"
+#include "support/standin_requests.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -95,7 +97,7 @@ protected:
     }
 
     static constexpr const char* kPassphrase = "Qz7#pk";
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string file = folder / "VireroPelvane";
     const std::string passphraseFile = folder / "passphrase";
 };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "support/mp4_fixture.h"
+#include "support/scratch_folder.h"
 #include "transfer/hv_mp4_faststart.h"
 
 namespace fs = std::filesystem;
@@ -14,7 +15,7 @@ namespace {
 
 // Clips made once per run by ffmpeg: the index at the end (its default) and in front.
 struct Clips {
-    ScratchDir dir;
+    ScratchFolder dir;
     std::string indexAtEnd;
     std::string fastStart;
     Clips()
@@ -173,13 +174,13 @@ class Mp4FastStartRewrite : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(Mp4FastStartRewrite, IndexComesFirstAndThePacketsStayTheSame)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string input = GetParam().input();
     WriteFile(dir / "in.mp4", input);
 
     ASSERT_EQ(Mp4FastStart((dir / "in.mp4").string(), (dir / "out.mp4").string()), kMp4FastStartWritten);
 
-    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"in.mp4", "out.mp4"}));
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"in.mp4", "out.mp4"}));
     EXPECT_EQ(ReadFile(dir / "in.mp4"), input);
     EXPECT_EQ(TopLevelTypes(dir / "out.mp4"), GetParam().topLevel);
     const std::string before = ProbeStreamsAndPackets(dir / "in.mp4");
@@ -220,13 +221,13 @@ class Mp4FastStartRefused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Mp4FastStartRefused, LeavesNoOutputAndTheInputAlone)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string input = GetParam().input();
     WriteFile(dir / "in.mp4", input);
 
     EXPECT_EQ(Mp4FastStart((dir / "in.mp4").string(), (dir / "out.mp4").string()), GetParam().result);
 
-    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"in.mp4"});
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"in.mp4"});
     EXPECT_EQ(ReadFile(dir / "in.mp4"), input);
 }
 
@@ -267,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Mp4FastStart, NestingUpToTenContainersIsRewritten)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     WriteFile(dir / "in.mp4", Synthetic(NestedIndex(10)));
     ASSERT_EQ(Mp4FastStart((dir / "in.mp4").string(), (dir / "out.mp4").string()), kMp4FastStartWritten);
     std::vector<Box> out = ParseBoxes(ReadFile(dir / "out.mp4"));
@@ -283,12 +284,12 @@ TEST(Mp4FastStart, CopiesAcrossFileSystems)
     // Between file systems the kernel will not copy file ranges; the copy goes through a buffer.
     std::error_code error;
     ASSERT_TRUE(fs::is_directory("/dev/shm", error)) << "the test needs the memory file system at /dev/shm";
-    ScratchDir memory("/dev/shm");
-    ScratchDir disk;
+    ScratchFolder memory("/dev/shm");
+    ScratchFolder disk;
     struct stat memoryStat {
     }, diskStat{};
-    ASSERT_EQ(::stat(memory.path().c_str(), &memoryStat), 0);
-    ASSERT_EQ(::stat(disk.path().c_str(), &diskStat), 0);
+    ASSERT_EQ(::stat(memory.Path().c_str(), &memoryStat), 0);
+    ASSERT_EQ(::stat(disk.Path().c_str(), &diskStat), 0);
     ASSERT_NE(memoryStat.st_dev, diskStat.st_dev) << "/dev/shm and the temporary folder must be two file systems";
     WriteFile(memory / "in.mp4", TheClips().indexAtEnd);
 
@@ -300,7 +301,7 @@ TEST(Mp4FastStart, CopiesAcrossFileSystems)
 
 TEST(Mp4FastStart, SameFileUnderAnotherNameIsRefused)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string input = TheClips().indexAtEnd;
     WriteFile(dir / "in.mp4", input);
     fs::create_directory(dir / "sub");
@@ -311,12 +312,12 @@ TEST(Mp4FastStart, SameFileUnderAnotherNameIsRefused)
         EXPECT_EQ(Mp4FastStart((dir / "in.mp4").string(), output.string()), kMp4FastStartFailed) << output;
         EXPECT_EQ(ReadFile(dir / "in.mp4"), input) << output;
     }
-    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"hardlink.mp4", "in.mp4", "sub", "symlink.mp4"}));
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"hardlink.mp4", "in.mp4", "sub", "symlink.mp4"}));
 }
 
 TEST(Mp4FastStart, FailureKeepsAnExistingOutputAndSuccessReplacesIt)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     WriteFile(dir / "bad.mp4", TheClips().indexAtEnd.substr(0, TheClips().indexAtEnd.size() - 1));
     WriteFile(dir / "good.mp4", TheClips().indexAtEnd);
     WriteFile(dir / "out.mp4", "earlier contents");
@@ -326,16 +327,16 @@ TEST(Mp4FastStart, FailureKeepsAnExistingOutputAndSuccessReplacesIt)
 
     EXPECT_EQ(Mp4FastStart((dir / "good.mp4").string(), (dir / "out.mp4").string()), kMp4FastStartWritten);
     EXPECT_EQ(TopLevelTypes(dir / "out.mp4").at(1), "moov");
-    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"bad.mp4", "good.mp4", "out.mp4"}));
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"bad.mp4", "good.mp4", "out.mp4"}));
 }
 
 TEST(Mp4FastStart, MissingInputOrOutputFolderFails)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     WriteFile(dir / "in.mp4", TheClips().indexAtEnd);
     EXPECT_EQ(Mp4FastStart((dir / "missing.mp4").string(), (dir / "out.mp4").string()), kMp4FastStartFailed);
     EXPECT_EQ(Mp4FastStart((dir / "in.mp4").string(), (dir / "no/such/folder.mp4").string()), kMp4FastStartFailed);
-    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"in.mp4"});
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"in.mp4"});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include "support/mp4_fixture.h"
+#include "support/scratch_folder.h"
 #include "transfer/hv_mp4_file_copy.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ class Mp4RangeCopierTest : public ::testing::TestWithParam<CopyCase> {};
 
 TEST_P(Mp4RangeCopierTest, AppendsTheRangesInOrder)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string data = RandomBytes(3 << 20); // more than one pipe's worth
     WriteFile(dir / "in", data);
     Mp4Fd in(::open((dir / "in").c_str(), O_RDONLY));
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, Mp4RangeCopierTest,
 
 TEST(Mp4RangeCopier, RangeBeyondTheEndOfTheInputFails)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     WriteFile(dir / "in", RandomBytes(1000));
     Mp4Fd in(::open((dir / "in").c_str(), O_RDONLY));
     for (int flags : {0, O_APPEND}) {
@@ -66,14 +67,14 @@ TEST(Mp4RangeCopier, RangeBeyondTheEndOfTheInputFails)
 
 TEST(Mp4PendingOutput, TakesItsNameOnlyOnCommit)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     {
         Mp4PendingOutput dropped((dir / "out.mp4").string());
         ASSERT_GE(dropped.fd(), 0);
         ASSERT_TRUE(Mp4WriteAll(dropped.fd(), "abc", 3));
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
     }
-    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
 
     WriteFile(dir / "out.mp4", "old");
     Mp4PendingOutput kept((dir / "out.mp4").string());
@@ -81,12 +82,12 @@ TEST(Mp4PendingOutput, TakesItsNameOnlyOnCommit)
     EXPECT_EQ(ReadFile(dir / "out.mp4"), "old");
     ASSERT_TRUE(kept.Commit());
     EXPECT_EQ(ReadFile(dir / "out.mp4"), "new");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 
 TEST(Mp4PendingOutput, MissingFolderGivesNoDescriptor)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     Mp4PendingOutput output((dir / "missing/out.mp4").string());
     EXPECT_LT(output.fd(), 0);
 }

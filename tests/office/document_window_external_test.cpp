@@ -9,7 +9,7 @@
 #include <fstream>
 #include <optional>
 
-#include "../services/temp_folder.h"
+#include "support/scratch_folder.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "fake_document_window.h"
 #include "office/hv_document_window_events.h"

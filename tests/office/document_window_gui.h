@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "../bridge/gui_harness.h"
-#include "../services/temp_folder.h"
+#include "support/bridge_gui_harness.h"
+#include "support/scratch_folder.h"
 #include "test_pictures.h"
 #include "common/hv_client_values.h"
 #include "cookies/hv_cookie_synchronizer.h"
@@ -133,8 +133,8 @@ protected:
     QString In(HvWebBrowerGui* window, QAnyStringView script) { return Eval(window->Page(), script).toString(); }
 
     StandinServer server;
-    TempFolder cache;
-    TempFolder cardFolder;
+    ScratchFolder cache;
+    ScratchFolder cardFolder;
     RecordingServices services;
     RecordingMessageBox boxes;
     FakeProcessControl processes;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <regex>
 
-#include "../services/temp_folder.h"
+#include "support/scratch_folder.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "fake_document_window.h"
 #include "office/hv_document_image_fetch.h"
@@ -118,7 +118,7 @@ TEST_F(DocumentWindowMethods, UploadSendsTheCookieTextOfTheResolvedUrl)
 
 TEST_F(DocumentWindowMethods, UploadTakesOnlyFilesInsideTheCacheFolder)
 {
-    TempFolder elsewhere;
+    ScratchFolder elsewhere;
     std::ofstream(elsewhere.File("secret.txt")) << "secret";
     HvWebBrowerGuiMethods methods = Methods();
     platform.upload = HvUploadOutcome{1, "{\"success\":\"ok\"}"};

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../services/temp_folder.h"
+#include "support/scratch_folder.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "office/hv_document_window_methods.h"
 #include "office/hv_document_window_platform.h"
@@ -96,7 +96,7 @@ struct DocumentWindowDoubles {
     // First: every object the test Word made goes before it.
     DesktopWindowBoard desktop;
     TestWord word{desktop};
-    TempFolder cache;
+    ScratchFolder cache;
     FakeDocumentWindowHost host;
     FakeDocumentWindowPlatform platform;
     RecordingMessageBox boxes;

@@ -15,12 +15,7 @@
 #include "support/capturing_debug_output.h"
 #include "support/fake_clock.h"
 #include "support/recording_message_box.h"
-
-inline std::string ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+#include "support/test_files.h"
 
 class RecordingTransfers final : public IHvOfficeTransfers {
 public:
@@ -50,7 +45,7 @@ public:
     }
     int UploadWithCookie(const std::string& url, const std::string& path, const std::string& cookie) override
     {
-        uploads.push_back({url, path, cookie, ReadWholeFile(path)});
+        uploads.push_back({url, path, cookie, ReadFile(path)});
         return 1;
     }
 

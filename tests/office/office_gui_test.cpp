@@ -6,7 +6,7 @@
 
 #include <QUrl>
 
-#include "../browser/client_fixture.h"
+#include "support/client_fixture.h"
 #include "support/gui_support.h"
 #include "browser/hv_cef_client_page.h"
 #include "office_gui_env.h"

@@ -33,17 +33,20 @@ TEST(ProgramDocumentWindow, TheStartPageOpensTheWindowWhosePageReachesTheMethods
 
     ClientProcess client(sandbox, {}, "docwin");
     std::optional<std::string> report;
-    ASSERT_TRUE(WaitUntil(kSeconds, [&] {
-        for (const StandinRequest& request : standin.Requests())
-            if (request.path == "/docwin/report")
-                report = request.body;
-        return report.has_value();
-    })) << client.Stderr();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const StandinRequest& request : standin.Requests())
+                if (request.path == "/docwin/report")
+                    report = request.body;
+            return report.has_value();
+        },
+        kSeconds * 1000))
+        << client.Stderr();
     ::unsetenv("HV_SDTAPI_SIMULATOR_SCRIPT");
 
     // The start page sends it once the opening call came back, without waiting for an answer: it may
     // still be on its way when the window's report is in.
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return standin.CountRequests("/docwin/returned") > 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return standin.CountRequests("/docwin/returned") > 0; }, kSeconds * 1000));
     EXPECT_EQ(standin.CountRequests("/docwin/returned"), 1u);
     Json::Value answer;
     std::istringstream in(*report);

@@ -45,7 +45,7 @@ TEST(UnoDocument, EditStoredInPlaceKeepsTheFormat)
 TEST(UnoDocument, CopyLeavesTheDocumentWhereItIs)
 {
     const std::string path = MakeDocument("copy.doc", "original\n", "MS Word 97");
-    const std::string before = FileBytes(path);
+    const std::string before = ReadFile(path);
     auto document = OpenHidden(path, false);
     ASSERT_TRUE(document);
     AppendText(*document, " changed");
@@ -54,7 +54,7 @@ TEST(UnoDocument, CopyLeavesTheDocumentWhereItIs)
     ASSERT_TRUE(document->StoreCopy(copy, error)) << error;
     EXPECT_EQ(document->Path(), path);
     ASSERT_TRUE(document->Close(error)) << error;
-    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(ReadFile(path), before);
     EXPECT_NE(DocumentText(copy).find("original changed"), std::string::npos);
     EXPECT_EQ(DocumentFilter(copy), "MS Word 97");
 }

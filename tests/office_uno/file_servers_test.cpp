@@ -63,7 +63,7 @@ struct FileServerTest : testing::Test {
 
 TEST_F(FileServerTest, WorkbookSavesUploadFreshCopiesInOrderAndTheSuiteStillSaves)
 {
-    rig.transfers.served[kFileUrl] = FileBytes(MakeDocument(
+    rig.transfers.served[kFileUrl] = ReadFile(MakeDocument(
         "book.xls",
         FlatDocument("spreadsheet", "<office:spreadsheet><table:table table:name=\"Sheet1\"><table:table-row>"
                                     "<table:table-cell office:value-type=\"string\"><text:p>marks</text:p>"
@@ -97,7 +97,7 @@ TEST_F(FileServerTest, WorkbookSavesUploadFreshCopiesInOrderAndTheSuiteStillSave
 
 TEST_F(FileServerTest, WorkbookOpenedForViewingIsReadOnlyAndItsSaveUploadsNothing)
 {
-    rig.transfers.served[kFileUrl] = FileBytes(MakeDocument(
+    rig.transfers.served[kFileUrl] = ReadFile(MakeDocument(
         "viewed.xls",
         FlatDocument("spreadsheet", "<office:spreadsheet><table:table table:name=\"Sheet1\"><table:table-row>"
                                     "<table:table-cell office:value-type=\"string\"><text:p>to read</text:p>"
@@ -118,7 +118,7 @@ TEST_F(FileServerTest, WorkbookOpenedForViewingIsReadOnlyAndItsSaveUploadsNothin
 
 TEST_F(FileServerTest, PresentationIsUploadedOnceTheSuiteWroteIt)
 {
-    rig.transfers.served[kFileUrl] = FileBytes(MakeDocument(
+    rig.transfers.served[kFileUrl] = ReadFile(MakeDocument(
         "slides.ppt",
         FlatDocument("presentation", "<office:presentation><draw:page draw:name=\"one\"><draw:frame svg:x=\"2cm\" "
                                      "svg:y=\"2cm\" svg:width=\"20cm\" svg:height=\"3cm\"><draw:text-box>"
@@ -128,7 +128,7 @@ TEST_F(FileServerTest, PresentationIsUploadedOnceTheSuiteWroteIt)
     HvCefClientPptApp app{rig.Environment()};
     ASSERT_TRUE(app.EditRemotePpt(kFileUrl, kUploadUrl));
     const std::string path = rig.transfers.downloads.at(0).path;
-    const std::string before = FileBytes(path);
+    const std::string before = ReadFile(path);
     const Reference<frame::XModel> model = Edited(path);
     ASSERT_TRUE(model.is());
     DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:Save");
@@ -139,6 +139,6 @@ TEST_F(FileServerTest, PresentationIsUploadedOnceTheSuiteWroteIt)
     EXPECT_EQ(upload.path, path);
     EXPECT_EQ(upload.cookie, "JSESSIONID=77");
     EXPECT_NE(upload.body, before);
-    EXPECT_EQ(upload.body, FileBytes(path)); // what the suite wrote
+    EXPECT_EQ(upload.body, ReadFile(path)); // what the suite wrote
     EXPECT_EQ(DocumentFilter(path), "MS PowerPoint 97");
 }

@@ -61,10 +61,10 @@ TEST(UnoDocumentKinds, EachKindIsInterceptedSavedAndCopiedInItsFormat)
         ASSERT_TRUE(document->InterceptSaves([&](const HvUnoSaveRequest& r) { requests.push_back(r); }, error))
             << error;
         Reference<util::XModifiable>(document->Model(), uno::UNO_QUERY_THROW)->setModified(true);
-        const std::string before = FileBytes(path);
+        const std::string before = ReadFile(path);
         DispatchOnFrame(*document, ".uno:Save");
         ASSERT_TRUE(WaitUntil([&] { return requests.size() == 1; }, kSuiteWaitMs));
-        EXPECT_EQ(FileBytes(path), before);
+        EXPECT_EQ(ReadFile(path), before);
 
         const long long written = ModifiedTimeNs(path);
         ASSERT_TRUE(document->ForwardSave(requests[0], error)) << error;

@@ -8,10 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
@@ -86,20 +83,6 @@ std::string TestFolder()
     return g_environment->Folder();
 }
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    // The answer is the last look's: asking once more after the loop could see something else.
-    while (!done()) {
-        if (timer.elapsed() >= timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 std::unique_ptr<HvUnoDocument> OpenHidden(const std::string& path, bool readOnly)
 {
     HvUnoOpenOptions options;
@@ -154,13 +137,6 @@ void DispatchOnFrame(const Reference<frame::XFrame>& frame, const char* command,
     const Reference<frame::XDispatch> dispatch = provider->queryDispatch(url, "_self", 0);
     ASSERT_TRUE(dispatch.is());
     dispatch->dispatch(url, arguments);
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::stringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    return bytes.str();
 }
 
 std::string DocumentText(const std::string& path)

@@ -12,6 +12,8 @@
 
 #include "office/uno/hv_office_process.h"
 #include "office/uno/hv_uno_document.h"
+#include "support/test_files.h"
+#include "support/wait_until.h"
 
 // Registers the shared suite as a GoogleTest environment; call from main before RUN_ALL_TESTS.
 // A suite that is not headless shows its windows on the test's display.
@@ -23,8 +25,6 @@ css::uno::Reference<css::frame::XDesktop2> OfficeDesktop();
 // A folder of this test program, removed with it.
 std::string TestFolder();
 
-// Runs the GUI thread's queued calls until `done` holds or `timeoutMs` passed; returns `done()`.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 // How long to wait for what the suite does: it answers slowly on a loaded machine, and the wait ends
 // as soon as it has answered.
 constexpr int kSuiteWaitMs = 60000;
@@ -44,8 +44,6 @@ void DispatchOnFrame(HvUnoDocument& document, const char* command);
 // `arguments` are the command's (e.g. the URL a Save As answers its dialog with).
 void DispatchOnFrame(const css::uno::Reference<css::frame::XFrame>& frame, const char* command,
                      const css::uno::Sequence<css::beans::PropertyValue>& arguments = {});
-// The file's bytes (empty when it cannot be read).
-std::string FileBytes(const std::string& path);
 // The text of a text document as the suite reads it.
 std::string DocumentText(const std::string& path);
 // The import filter the suite detects for the file.

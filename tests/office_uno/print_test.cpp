@@ -87,7 +87,7 @@ TEST(UnoPrinting, PagesServerDocumentIsPrintedThroughTheSuitesWordServer)
     OfficeRig rig("print_remote_word");
     HvUnoWordServer::Register(rig.registry, SharedOffice(), rig.windows);
     const char url[] = "http://127.0.0.1/doc/printed.doc";
-    rig.transfers.served[url] = FileBytes(MakeDocument("page-printed.doc", "Printed for the page 815\n", "MS Word 97"));
+    rig.transfers.served[url] = ReadFile(MakeDocument("page-printed.doc", "Printed for the page 815\n", "MS Word 97"));
     HvCefClientWordApp app{rig.Environment()};
     EXPECT_TRUE(PrintsOneJobWith([&] { EXPECT_TRUE(app.PrintRemoteWord(url, false, true, false)); },
                                  "Printed for the page 815"));

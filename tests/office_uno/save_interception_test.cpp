@@ -25,7 +25,7 @@ protected:
     void OpenEdited(const std::string& name)
     {
         m_path = MakeDocument(name, "saved text\n", "MS Word 97");
-        m_before = FileBytes(m_path);
+        m_before = ReadFile(m_path);
         m_document = OpenHidden(m_path, false);
         ASSERT_TRUE(m_document);
         std::string error;
@@ -59,13 +59,13 @@ TEST_F(SaveInterception, SaveCommandReachesTheHandlerNotTheSuiteAndForwardingSav
     DispatchOnFrame(*m_document, ".uno:Save");
     ASSERT_TRUE(WaitUntil([&] { return m_requests.size() == 1; }, kSuiteWaitMs));
     EXPECT_EQ(m_requests[0].command, HvUnoSaveCommand::Save);
-    EXPECT_EQ(FileBytes(m_path), m_before);
+    EXPECT_EQ(ReadFile(m_path), m_before);
     EXPECT_TRUE(Modified(*m_document));
 
     std::string error;
     ASSERT_TRUE(m_document->ForwardSave(m_requests[0], error)) << error;
     EXPECT_FALSE(Modified(*m_document));
-    EXPECT_NE(FileBytes(m_path), m_before);
+    EXPECT_NE(ReadFile(m_path), m_before);
     WaitUntil([] { return false; }, 300);
     EXPECT_TRUE(m_done.empty()) << "our own save reported as a bypassing one";
     EXPECT_EQ(m_requests.size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(SaveInterception, SaveAsCommandIsTakenToo)
     DispatchOnFrame(*m_document, ".uno:SaveAs");
     ASSERT_TRUE(WaitUntil([&] { return m_requests.size() == 1; }, kSuiteWaitMs));
     EXPECT_EQ(m_requests[0].command, HvUnoSaveCommand::SaveAs);
-    EXPECT_EQ(FileBytes(m_path), m_before);
+    EXPECT_EQ(ReadFile(m_path), m_before);
 }
 
 TEST_F(SaveInterception, SavesPastTheCommandsAreReportedOnceAndOwnSavesNot)

@@ -70,7 +70,7 @@ TEST(UnoDocumentWindow, VisibleOpenShowsTheWindowAtOnce)
 TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself)
 {
     const std::string path = MakeDocument("pkmKEY9.doc", "typed\n", "MS Word 97");
-    const std::string before = FileBytes(path);
+    const std::string before = ReadFile(path);
     std::string error;
     auto document = HvUnoDocument::Open(OfficeDesktop(), path, HvUnoOpenOptions{}, error);
     ASSERT_TRUE(document) << error;
@@ -85,7 +85,7 @@ TEST(UnoDocumentWindow, CtrlSPressedInTheWindowReachesTheHandlerWhichSavesItself
     ASSERT_TRUE(document->InterceptSaves(
         [&](const HvUnoSaveRequest& request) {
             if (++saves == 1)
-                bytesSeenByHandler = FileBytes(path);
+                bytesSeenByHandler = ReadFile(path);
             std::string forwardError;
             forwarded = document->ForwardSave(request, forwardError);
         },

@@ -99,7 +99,7 @@ struct WordServerTest : testing::Test {
     // Serves a document made by the suite from `source` and edits it through the client.
     Reference<frame::XModel> Edit(const std::string& name, const std::string& source, const std::string& extension)
     {
-        rig.transfers.served[kDocUrl] = FileBytes(MakeDocument(name, source, "MS Word 97", extension));
+        rig.transfers.served[kDocUrl] = ReadFile(MakeDocument(name, source, "MS Word 97", extension));
         if (!app.EditRemoteWord(kDocUrl, kUploadUrl))
             return nullptr;
         return ModelOf(app.CurrentDocumentPath());
@@ -152,7 +152,7 @@ TEST_F(WordServerTest, SaveAsIsTakenTooAndTheNameChosenInItsDialogIsUploaded)
     const Reference<frame::XModel> model = Edit("save-as.doc", "saved under a new name\n", "txt");
     ASSERT_TRUE(model.is());
     const std::string opened = app.CurrentDocumentPath();
-    const std::string before = FileBytes(opened);
+    const std::string before = ReadFile(opened);
     const std::string chosen = TestFolder() + "/另存为.doc";
     // The dialog's answer comes with the command, as the suite's dialog would give it.
     DispatchOnFrame(model->getCurrentController()->getFrame(), ".uno:SaveAs",
@@ -164,7 +164,7 @@ TEST_F(WordServerTest, SaveAsIsTakenTooAndTheNameChosenInItsDialogIsUploaded)
     EXPECT_EQ(rig.transfers.uploads[0].path, chosen);
     EXPECT_EQ(app.CurrentDocumentPath(), chosen);
     EXPECT_NE(DocumentText(chosen).find("saved under a new name"), std::string::npos);
-    EXPECT_EQ(FileBytes(opened), before) << "the opened file was saved over";
+    EXPECT_EQ(ReadFile(opened), before) << "the opened file was saved over";
     // Its window is found by the new name, no longer by the old.
     ASSERT_EQ(rig.windows.Windows().size(), 1u);
     const std::string title = rig.windows.Windows()[0].title;
@@ -174,7 +174,7 @@ TEST_F(WordServerTest, SaveAsIsTakenTooAndTheNameChosenInItsDialogIsUploaded)
 
 TEST_F(WordServerTest, SaveOfADocumentOpenedForViewingUploadsNothing)
 {
-    rig.transfers.served[kDocUrl] = FileBytes(MakeDocument("viewed.doc", "only to be read\n", "MS Word 97"));
+    rig.transfers.served[kDocUrl] = ReadFile(MakeDocument("viewed.doc", "only to be read\n", "MS Word 97"));
     ASSERT_TRUE(app.ViewRemoteWord(kDocUrl));
     const Reference<frame::XModel> model = ModelOf(app.CurrentDocumentPath());
     ASSERT_TRUE(model.is());

@@ -14,6 +14,9 @@
 #include <thread>
 
 #include "platform/process_control.h"
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
+#include "support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -23,14 +26,6 @@ using namespace std::chrono_literals;
 
 class ProcessControlTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("hv_process_" + std::to_string(::getpid()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     // A script that appends `word`, its argument count and how many descriptors it holds on the file
     // "secret" to the marker.
     fs::path Script(const std::string& name, const std::string& word, fs::perms mode = fs::perms::owner_all)
@@ -44,13 +39,12 @@ protected:
     fs::path Marker() const { return m_folder / "marker"; }
     std::string WaitForMarker() const
     {
-        for (int i = 0; i < 250 && !fs::exists(Marker()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::ifstream in(Marker());
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        WaitUntil([&] { return fs::exists(Marker()); }, 5000);
+        return ReadFile(Marker());
     }
 
-    fs::path m_folder;
+    ScratchFolder m_scratch;
+    const fs::path m_folder = m_scratch.Path();
     LinuxProcessControl m_control;
 };
 
@@ -89,8 +83,12 @@ TEST_F(ProcessControlTest, AFileThatCannotRunIsReportedAndNothingStarts)
         ::close(fd);
     }
     EXPECT_FALSE(m_control.StartDetachedFile(-1, "VireroPelvane"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(fs::exists(Marker()));
+    // A start that may run goes the same way after them: the marker then holds its line alone.
+    const int allowed = ::open(Script("allowed", "allowed").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(allowed, 0);
+    EXPECT_TRUE(m_control.StartDetachedFile(allowed, "VireroPelvane"));
+    ::close(allowed);
+    EXPECT_EQ(WaitForMarker(), "allowed 0 0\n");
 }
 
 // The hard end comes from a thread of its own while the main thread hangs, with the code asked for.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/single_instance_lock.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,15 +18,8 @@ namespace {
 
 class SingleInstanceLockTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("hv_lock_" + std::to_string(::getpid()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    fs::path m_folder;
+    ScratchFolder m_scratch;
+    const fs::path m_folder = m_scratch.Path();
 };
 
 TEST_F(SingleInstanceLockTest, HeldByAnotherWhileItsHolderLivesAndFreeOnceItEnds)

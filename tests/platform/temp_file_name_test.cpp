@@ -7,18 +7,14 @@
 #include <unistd.h>
 
 #include "platform/temp_file_name.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 class TempFileNameTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("hv-tmp-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    ScratchFolder m_scratch;
+    const fs::path dir = m_scratch.Path();
 };
 
 TEST_F(TempFileNameTest, CreatesEmptyDistinctFilesWithThreeLetterPrefixAndHexNumber)

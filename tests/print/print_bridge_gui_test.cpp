@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QRegularExpression>
 
-#include "../browser/client_fixture.h"
+#include "support/client_fixture.h"
 #include "support/gui_support.h"
 #include "browser/hv_cef_client_page.h"
 #include "common/hv_base64.h"

@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "core_app.h"
+#include "support/core_app.h"
+#include "support/wait_until.h"
 #include "platform/shared_library.h"
 #include "support/recording_message_box.h"
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
 #include "services/hv_id_card_reader.h"
 #include "services/hv_id_card_service.h"
 
@@ -35,21 +38,6 @@ inline const std::string kBehindBytes("\xff\xd8"
                                       "behind\x01\x02",
                                       10);
 inline const std::string kBehindBase64 = "/9hiZWhpbmQBAg==";
-
-inline fs::path NewFolder(const char* name)
-{
-    static int counter = 0;
-    const fs::path folder = fs::temp_directory_path() /
-                            (std::string(name) + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
-inline void WriteFile(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 // The holder every script starts with; texts in UTF-8 as the page receives them.
 inline Json::Value Holder()
@@ -76,8 +64,7 @@ inline const std::string kHolderBody =
 class IdCardTest : public testing::Test {
 protected:
     IdCardTest()
-        : m_folder(NewFolder("hv_id_card")),
-          m_pictureRoot(m_folder / "pictures"),
+        : m_pictureRoot(m_folder / "pictures"),
           m_reader(m_loader, HV_SDTAPI_SIMULATOR, m_pictureRoot),
           m_service(m_reader, m_boxes, [this] { ++m_exits; })
     {
@@ -90,11 +77,7 @@ protected:
         ::setenv("HV_SDTAPI_SIMULATOR_SCRIPT", (m_folder / "script.json").c_str(), 1);
         WriteScript(Script());
     }
-    ~IdCardTest() override
-    {
-        ::unsetenv("HV_SDTAPI_SIMULATOR_SCRIPT");
-        fs::remove_all(m_folder);
-    }
+    ~IdCardTest() override { ::unsetenv("HV_SDTAPI_SIMULATOR_SCRIPT"); }
 
     // A reader with a card of Holder() that writes all four pictures; every call succeeds.
     Json::Value Script() const
@@ -137,7 +120,8 @@ protected:
         return answer.value_or("<no answer>");
     }
 
-    const fs::path m_folder;
+    ScratchFolder m_scratch;
+    const fs::path m_folder = m_scratch.Path();
     const fs::path m_pictureRoot;
     DlopenLibraryLoader m_loader;
     HvIdCardReader m_reader;

@@ -6,11 +6,12 @@
 
 #include <cstdio>
 
-#include "../browser/client_fixture.h"
+#include "support/client_fixture.h"
 #include "support/gui_support.h"
 #include "browser/hv_cef_client_page.h"
 #include "local_data_gui_env.h"
 #include "support/mp4_fixture.h"
+#include "support/scratch_folder.h"
 #include "standin/routes.h"
 #include "transfer/hv_mp4_faststart.h"
 
@@ -73,8 +74,8 @@ protected:
     bool NoUploadFolderLeft() const { return fs::is_empty(Env().uploadTemp); }
     bool NoNewBox() const { return Env().boxes.Shown().size() == boxesBefore; }
 
-    ScratchDir files;
-    ScratchDir reference;
+    ScratchFolder files;
+    ScratchFolder reference;
     const fs::path clip = files / "课堂实录.mp4";
     const fs::path rewrite = reference / "课堂实录.mp4";
     size_t boxesBefore = 0;

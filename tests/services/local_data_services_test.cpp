@@ -2,13 +2,14 @@
 
 #include <QJsonArray>
 
-#include "core_app.h"
+#include "support/core_app.h"
+#include "support/wait_until.h"
 #include "services/hv_local_data.h"
 #include "services/hv_local_store.h"
 #include "support/scripted_open_file_dialog.h"
 #include "standin/routes.h"
 #include "standin/standin_server.h"
-#include "temp_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -96,10 +97,10 @@ protected:
     // Waits until every kept page function has been called or dropped.
     void WaitForCallbacks()
     {
-        ASSERT_TRUE(RunEventsUntil([this] { return int(m_log.calls.size()) + m_log.dropped == m_log.kept; }));
+        ASSERT_TRUE(WaitUntil([this] { return int(m_log.calls.size()) + m_log.dropped == m_log.kept; }));
     }
 
-    TempFolder m_folder;
+    ScratchFolder m_folder;
     HvLocalStore m_store{m_folder.File("vks.dat")};
     ScriptedOpenFileDialog m_dialog;
     StandinServer m_server;

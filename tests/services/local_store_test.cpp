@@ -7,7 +7,8 @@
 
 #include "platform/program_location.h"
 #include "services/hv_local_store.h"
-#include "temp_folder.h"
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class LocalStoreRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(LocalStoreRoundTrip, ValueSurvivesReopeningTheFile)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     {
         HvLocalStore store(folder.File("vks.dat"));
         ASSERT_TRUE(store.Set("key", GetParam().value));
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Values, LocalStoreRoundTrip,
 
 TEST(LocalStore, AbsentKeyAndEmptyKey)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     HvLocalStore store(folder.File("vks.dat"));
     EXPECT_EQ(store.Get("never-set"), "");
     EXPECT_FALSE(store.Set("", "v"));
@@ -49,7 +50,7 @@ TEST(LocalStore, AbsentKeyAndEmptyKey)
 
 TEST(LocalStore, SecondSetReplacesTheFirst)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     HvLocalStore store(folder.File("vks.dat"));
     ASSERT_TRUE(store.Set("k", "first"));
     ASSERT_TRUE(store.Set("k", "second"));
@@ -58,7 +59,7 @@ TEST(LocalStore, SecondSetReplacesTheFirst)
 
 TEST(LocalStore, LeavesOnlyTheDataFileBetweenCommits)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     HvLocalStore store(folder.File("vks.dat"));
     ASSERT_TRUE(store.Set("k", "v"));
     std::vector<std::string> names;
@@ -69,7 +70,7 @@ TEST(LocalStore, LeavesOnlyTheDataFileBetweenCommits)
 
 TEST(LocalStore, UnopenableStoreFailsQuietlyAndIsTriedAgain)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     // The folder does not exist yet, so the file cannot be created.
     HvLocalStore store(folder.File("later/vks.dat"));
     EXPECT_FALSE(store.Set("k", "v"));
@@ -82,16 +83,15 @@ TEST(LocalStore, UnopenableStoreFailsQuietlyAndIsTriedAgain)
 
 TEST(LocalStore, DamagedFileIsNeitherUsedNorOverwritten)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string garbage(4096, '\x5a');
-    std::ofstream(folder.File("vks.dat"), std::ios::binary) << garbage;
+    ASSERT_TRUE(WriteFile(folder / "vks.dat", garbage));
 
     HvLocalStore store(folder.File("vks.dat"));
     EXPECT_FALSE(store.Set("k", "v"));
     EXPECT_EQ(store.Get("k"), "");
 
-    std::ifstream in(folder.File("vks.dat"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+    EXPECT_EQ(ReadFile(folder / "vks.dat"), garbage);
 }
 
 TEST(LocalStore, ProgramsStoreLiesNextToTheProgram)
@@ -121,7 +121,7 @@ int WaitFor(pid_t pid)
 
 TEST(LocalStore, ValueIsDurableWhenTheProcessIsKilledRightAfterSet)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("vks.dat");
     const pid_t child = RunInChild([&] {
         HvLocalStore store(path);
@@ -136,7 +136,7 @@ TEST(LocalStore, ValueIsDurableWhenTheProcessIsKilledRightAfterSet)
 
 TEST(LocalStore, TwoProcessesWritingAtOnceLoseNothing)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("vks.dat");
     constexpr int kWrites = 40;
     auto writer = [&](const std::string& prefix) {

@@ -6,7 +6,7 @@
 #include <QJsonDocument>
 #include <QUrl>
 
-#include "../browser/client_fixture.h"
+#include "support/client_fixture.h"
 #include "support/gui_support.h"
 #include "browser/hv_cef_client_page.h"
 #include "local_data_gui_env.h"

@@ -90,7 +90,7 @@ TEST_F(ProgramIdCardTest, TrustedPageReadsTheHolderWithDecodablePictures)
 
     ClientProcess client(*m_sandbox, {"op=read"}, "read");
     std::optional<std::string> report;
-    ASSERT_TRUE(WaitUntil(kSeconds, [&] { return (report = Report()).has_value(); })) << client.Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return (report = Report()).has_value(); }, kSeconds * 1000)) << client.Stderr();
 
     ASSERT_EQ(report->back(), '\n');
     Json::Value answer;

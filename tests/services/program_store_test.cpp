@@ -41,7 +41,7 @@ TEST(ProgramStore, ValueSurvivesARestartFromAnotherWorkingDirectory)
     std::optional<std::string> stored;
     {
         ClientProcess client(sandbox, {"op=set", "key=greeting", "value=%E4%BD%A0%E5%A5%BD", "run=1"}, "first", first);
-        EXPECT_TRUE(WaitUntil(kSeconds, [&] { return (stored = Report(standin, "1", "set")).has_value(); }))
+        EXPECT_TRUE(WaitUntil([&] { return (stored = Report(standin, "1", "set")).has_value(); }, kSeconds * 1000))
             << client.Stderr();
     } // killed: a client ends abruptly, as it always does
     EXPECT_EQ(stored, "ok");
@@ -49,7 +49,7 @@ TEST(ProgramStore, ValueSurvivesARestartFromAnotherWorkingDirectory)
     std::optional<std::string> read;
     {
         ClientProcess client(sandbox, {"op=get", "key=greeting", "run=2"}, "second", second);
-        EXPECT_TRUE(WaitUntil(kSeconds, [&] { return (read = Report(standin, "2", "get")).has_value(); }))
+        EXPECT_TRUE(WaitUntil([&] { return (read = Report(standin, "2", "get")).has_value(); }, kSeconds * 1000))
             << client.Stderr();
     }
     EXPECT_EQ(read, "你好");

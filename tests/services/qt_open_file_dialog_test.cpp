@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "services/hv_qt_open_file_dialog.h"
-#include "temp_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void WhenDialogShown(Answer answer)
 TEST(QtOpenFileDialog, ShowsThePageFiltersAndReturnsTheChosenPath)
 {
     EnsureApplication();
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string chosen = folder.File("报告 1.doc");
     std::ofstream(chosen) << "x";
 

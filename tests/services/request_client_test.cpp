@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "core_app.h"
+#include "support/core_app.h"
+#include "support/wait_until.h"
 #include "services/hv_request_client.h"
 #include "standin/routes.h"
 #include "standin/standin_raw_listener.h"
@@ -69,7 +70,7 @@ protected:
     // Runs the event loop until the callback is gone (called and dropped, or dropped at once).
     void WaitUntilDone()
     {
-        ASSERT_TRUE(RunEventsUntil([this] { return m_outcome.destroyed; }));
+        ASSERT_TRUE(WaitUntil([this] { return m_outcome.destroyed; }));
     }
 
     StandinServer m_server;
@@ -208,7 +209,7 @@ TEST_F(RequestClientTest, ServersThatNeverAnswerDoNotHoldUpRequestsToOthers)
 
     // Once the silent server is gone, every request ends.
     silent.reset();
-    ASSERT_TRUE(RunEventsUntil(
+    ASSERT_TRUE(WaitUntil(
         [&] { return std::all_of(hanging.begin(), hanging.end(), [](const Outcome& o) { return o.destroyed; }); }));
     for (const Outcome& outcome : hanging)
         EXPECT_LT(outcome.error, 0);

@@ -2,7 +2,7 @@
 
 #include "services/hv_local_store.h"
 #include "services/hv_storage_commands.h"
-#include "temp_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(StorageKey, IsTheMd5OfTheKeyText)
 
 class StorageCommandsTest : public testing::Test {
 protected:
-    TempFolder m_folder;
+    ScratchFolder m_folder;
     HvLocalStore m_store{m_folder.File("vks.dat")};
     HvStorageCommands m_commands{m_store};
 };
@@ -77,7 +77,7 @@ TEST_F(StorageCommandsTest, UnparsableTopPageGivesUndefinedAndTouchesNothing)
 
 TEST(StorageCommands, FailedStoreAnswersEmptyTextNotOk)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     HvLocalStore store(folder.File("missing-folder/vks.dat"));
     HvStorageCommands commands(store);
     EXPECT_EQ(commands.SetStorageValue("https://h/", "k", "v"), "");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "shell/hv_cache_folder.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +19,8 @@ TEST(CacheFolder, LiesNextToTheProgram)
 
 TEST(CacheFolder, IsDeletedWithEverythingBelowButNothingALinkPointsTo)
 {
-    const fs::path root = fs::temp_directory_path() / ("hv_cache_folder_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const ScratchFolder scratch;
+    const fs::path& root = scratch.Path();
     const fs::path cache = root / "HvCefCache";
     const fs::path outside = root / "outside";
     fs::create_directories(cache / "Local Storage" / "leveldb");
@@ -36,7 +37,6 @@ TEST(CacheFolder, IsDeletedWithEverythingBelowButNothingALinkPointsTo)
     EnsureCacheFolder(cache.string());
     EXPECT_TRUE(fs::is_directory(cache));
     EXPECT_TRUE(fs::is_empty(cache));
-    fs::remove_all(root);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "support/fake_process_control.h"
+#include "support/scratch_folder.h"
 #include "shell/hv_clinet_dlg.h"
 
 namespace fs = std::filesystem;
@@ -23,8 +24,6 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_cache = fs::temp_directory_path() / ("hv_main_window_" + std::to_string(::getpid())) / "HvCefCache";
-        fs::remove_all(m_cache.parent_path());
         fs::create_directories(m_cache);
         m_dialog = std::make_unique<CHvClinetV20Dlg>(m_process, m_program, m_cache.string(), [this](QWidget* parent) {
             m_view = new QWidget(parent);
@@ -32,11 +31,7 @@ protected:
             return m_view;
         });
     }
-    void TearDown() override
-    {
-        m_dialog.reset();
-        fs::remove_all(m_cache.parent_path());
-    }
+    void TearDown() override { m_dialog.reset(); }
 
     void MakeFile(const std::string& name) { std::ofstream(m_cache / name) << "x"; }
 
@@ -51,7 +46,8 @@ protected:
 
     FakeProcessControl m_process;
     const ProgramLocation m_program = ProgramLocation::FromPath("/opt/kestrova/HvClinetV3.0");
-    fs::path m_cache;
+    ScratchFolder m_scratch;
+    const fs::path m_cache = m_scratch / "HvCefCache";
     QWidget* m_view = nullptr;
     std::unique_ptr<CHvClinetV20Dlg> m_dialog;
 };

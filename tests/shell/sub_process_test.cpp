@@ -61,7 +61,7 @@ TEST(SubProcess, EndsWithElevenWhenItsParentIsKilledAndNeverTakesTheLock)
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
 
-    ASSERT_TRUE(WaitUntil(kSeconds, [&] { return WatchesItsParent(child); }));
+    ASSERT_TRUE(WaitUntil([&] { return WatchesItsParent(child); }, kSeconds * 1000));
     EXPECT_TRUE(fs::is_directory(sandbox.CacheFolder()));
     EXPECT_EQ(LockHolder(sandbox.LockFile()), 0);
     EXPECT_FALSE(WaitForWindow(child, "KestrovaV6.4", 1));
@@ -70,7 +70,7 @@ TEST(SubProcess, EndsWithElevenWhenItsParentIsKilledAndNeverTakesTheLock)
     int status = 0;
     ASSERT_EQ(::waitpid(parent, &status, 0), parent);
 
-    bool ended = WaitUntil(kSeconds, [&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    bool ended = WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, kSeconds * 1000);
     if (!ended)
         ::kill(child, SIGKILL);
     ASSERT_TRUE(ended);

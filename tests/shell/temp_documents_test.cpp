@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "shell/hv_temp_documents.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -34,17 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Table, TempDocumentNameTest,
 
 class TempDocumentFolderTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("hv_temp_docs_" + std::to_string(::getpid()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     void MakeFile(const fs::path& path) { std::ofstream(path) << "x"; }
 
-    fs::path m_folder;
+    ScratchFolder m_scratch;
+    const fs::path m_folder = m_scratch.Path();
 };
 
 TEST_F(TempDocumentFolderTest, OnlyDocumentsDirectlyInTheFolderGo)

@@ -1,6 +1,7 @@
 #include "support/client_process.h"
 
 #include "standin/standin_server.h"
+#include "support/test_files.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -141,7 +142,8 @@ ClientProcess::~ClientProcess()
 std::optional<int> ClientProcess::WaitForExit(int seconds)
 {
     int status = 0;
-    const bool ended = m_reaped || WaitUntil(seconds, [&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; });
+    const bool ended =
+        m_reaped || WaitUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, seconds * 1000);
     if (!ended)
         return std::nullopt;
     m_reaped = true;
@@ -170,15 +172,12 @@ void ClientProcess::Kill()
 
 std::string ClientProcess::Stderr() const
 {
-    std::ifstream in(m_stderrFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFile(m_stderrFile);
 }
 
 bool ClientProcess::WaitForStderr(const std::string& text, int seconds) const
 {
-    return WaitUntil(seconds, [&] { return Stderr().find(text) != std::string::npos; });
+    return WaitUntil([&] { return Stderr().find(text) != std::string::npos; }, seconds * 1000);
 }
 
 pid_t LockHolder(const fs::path& file)
@@ -202,12 +201,12 @@ pid_t LockHolder(const fs::path& file)
 
 bool WaitForLockHolder(const fs::path& file, pid_t pid, int seconds)
 {
-    return WaitUntil(seconds, [&] { return LockHolder(file) == pid; });
+    return WaitUntil([&] { return LockHolder(file) == pid; }, seconds * 1000);
 }
 
 bool WaitForWindow(pid_t pid, const std::string& title, int seconds)
 {
     const std::string command =
         "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^" + title + "$' >/dev/null 2>&1";
-    return WaitUntil(seconds, [&] { return std::system(command.c_str()) == 0; });
+    return WaitUntil([&] { return std::system(command.c_str()) == 0; }, seconds * 1000);
 }

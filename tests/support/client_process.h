@@ -9,12 +9,12 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/wait_until.h"
 
 class StandinServer;
 
@@ -75,15 +75,3 @@ pid_t LockHolder(const std::filesystem::path& file);
 bool WaitForLockHolder(const std::filesystem::path& file, pid_t pid, int seconds);
 // Waits at most `seconds` until `pid` shows a window named `title` (xdotool, by _NET_WM_PID).
 bool WaitForWindow(pid_t pid, const std::string& title, int seconds);
-// Runs `probe` about every 50 ms until it returns true or `seconds` have passed.
-template <typename Probe>
-bool WaitUntil(int seconds, Probe probe)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!probe()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}

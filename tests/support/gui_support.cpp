@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebEnginePage>
@@ -48,17 +47,6 @@ StandinServer& Standin()
 QString StandinUrl(QAnyStringView path)
 {
     return QString::fromStdString(g_standin->Origin()) + path.toString();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int boundMs)
-{
-    const QDeadlineTimer deadline(boundMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 QVariant RunJs(QWebEnginePage* page, QAnyStringView script)

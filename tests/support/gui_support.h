@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include "support/wait_until.h"
+
 class HvCefClientApp;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -24,8 +26,6 @@ StandinServer& Standin();
 // The stand-in's origin with `path` appended, e.g. StandinUrl("/browser/start.html").
 QString StandinUrl(QAnyStringView path);
 
-// Runs the event loop until `done` holds or a generous bound passes; returns `done()`.
-bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000);
 // The value of `script` in the page's main frame (null when it does not come back). Scripts and
 // frame ids may be plain UTF-8 literals.
 QVariant RunJs(QWebEnginePage* page, QAnyStringView script);

@@ -164,19 +164,6 @@ void ShiftChunkOffsets(std::vector<Box>& boxes, int64_t delta)
     }
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
 int Run(const std::string& command)
 {
     const int status = std::system(command.c_str());
@@ -235,18 +222,4 @@ std::vector<std::string> TopLevelTypes(const fs::path& path)
         at += size;
     }
     return types;
-}
-
-ScratchDir::ScratchDir(const fs::path& parent)
-{
-    std::string pattern = (parent / "hv-mp4-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
 }

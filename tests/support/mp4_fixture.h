@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
+
 struct Box {
     std::string type;
     bool largeSize = false; // 16-byte header with a 64-bit size
@@ -36,9 +38,6 @@ void ShiftChunkOffsets(std::vector<Box>& boxes, int64_t delta);
 std::string Be32(uint32_t value);
 std::string Be64(uint64_t value);
 
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
-
 // Runs a shell command; its exit code.
 int Run(const std::string& command);
 // Standard output of a shell command.
@@ -51,17 +50,3 @@ bool MakeClip(const std::filesystem::path& path, bool fastStart);
 std::string ProbeStreamsAndPackets(const std::filesystem::path& path);
 // Types of the top-level atoms, in order.
 std::vector<std::string> TopLevelTypes(const std::filesystem::path& path);
-
-// A private folder, by default under the system's temporary folder, removed with the object.
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};

@@ -8,7 +8,9 @@
 #include "standin/standin_raw_listener.h"
 #include "transfer/hv_curl_client.h"
 #include "transfer/hv_download_to_path.h"
-#include "transfer_test_support.h"
+#include "support/scratch_folder.h"
+#include "support/standin_requests.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ protected:
     }
 
     StandinServer server;
-    TempFolder folder;
+    ScratchFolder folder;
     HvCurlClient client;
 };
 
@@ -407,7 +409,7 @@ TEST_F(CurlClient, SendCarriesTheUserAgentAndAPostOnlyTheContentTypeItWasGiven)
 // A server whose certificate no authority vouches for is refused.
 TEST(CurlClientTls, RefusesAnUntrustedCertificate)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string key = folder / "key.pem", cert = folder / "cert.pem";
     const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" + key +
                              "' -out '" + cert + "' >/dev/null 2>&1";

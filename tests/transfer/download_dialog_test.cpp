@@ -3,11 +3,13 @@
 #include <QTest>
 
 #include "cookies/hv_cookie_synchronizer.h"
-#include "dialog_test_support.h"
+#include "support/dialog_support.h"
 #include "platform/clock.h"
 #include "transfer/download_file_dlg.h"
 #include "transfer/hv_transfer_progress.h"
-#include "transfer_test_support.h"
+#include "support/scratch_folder.h"
+#include "support/standin_requests.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ protected:
     }
 
     StandinServer server;
-    TempFolder folder;
+    ScratchFolder folder;
     RecordingMessageBox boxes;
     HvCookieSynchronizer cookies;
     SystemClock clock;

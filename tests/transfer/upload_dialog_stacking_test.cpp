@@ -11,7 +11,9 @@
 #include "platform/qt_message_box.h"
 #include "support/stepping_clock.h"
 #include "transfer/upload_file_dlg.h"
-#include "transfer_test_support.h"
+#include "support/scratch_folder.h"
+#include "support/standin_requests.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ protected:
     }
 
     StandinServer server;
-    TempFolder folder;
+    ScratchFolder folder;
     QtMessageBox boxes;
     SteppingClock clock;
     const std::string file = folder / "报告.docx";

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <thread>
 
-#include "dialog_test_support.h"
+#include "support/dialog_support.h"
 #include "transfer/upload_file_dlg.h"
-#include "transfer_test_support.h"
+#include "support/scratch_folder.h"
+#include "support/standin_requests.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ protected:
     }
 
     StandinServer server;
-    TempFolder folder;
+    ScratchFolder folder;
     RecordingMessageBox boxes;
     SystemClock clock;
     const std::string file = folder / "子目录/报告.docx";

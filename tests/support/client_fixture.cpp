@@ -1,4 +1,4 @@
-#include "client_fixture.h"
+#include "support/client_fixture.h"
 
 #include <QApplication>
 #include <QWebEngineView>

@@ -1,4 +1,4 @@
-#include "automation/hv_dispatch_factory.h"
+#include "platform/automation/dispatch_factory.h"
 
 #include "platform/automation/progid_registry.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "automation/hv_dispatch_factory.h"
+#include "platform/automation/dispatch_factory.h"
 #include "platform/automation/dispatch_object.h"
 #include "platform/automation/progid_registry.h"
 
