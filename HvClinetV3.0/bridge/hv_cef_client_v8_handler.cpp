@@ -37,7 +37,7 @@ std::optional<QString> HvCefClientV8Handler::HandlePrompt(QWebEnginePage* page, 
         message.size() == marker.size() ? ParseHvBridgeCall(defaultValue)
                                         : ParseHvBridgeCall(QStringView(message).mid(marker.size()), defaultValue);
     // The origin comes from the engine, not from the call's text, which the page could forge.
-    if (!call || !m_origins.IsTrusted(securityOrigin))
+    if (!call || !IsTrusted(securityOrigin))
         return MakeHvBridgeAnswer(std::nullopt, {});
     const std::unique_ptr<IHvCallingPage> callingPage = m_pages.ForPage(page);
     if (call->name == kHvLeaveTokenCall) {
@@ -47,6 +47,17 @@ std::optional<QString> HvCefClientV8Handler::HandlePrompt(QWebEnginePage* page, 
     }
     const std::optional<std::string> result = Execute(*call, *callingPage);
     return MakeHvBridgeAnswer(result, callingPage->KeptCallbacks());
+}
+
+bool HvCefClientV8Handler::IsTrusted(const QUrl& securityOrigin)
+{
+    // A page calls in runs from one origin: the last trusted one is known without reading it again.
+    if (!securityOrigin.isEmpty() && securityOrigin == m_lastTrustedOrigin)
+        return true;
+    if (!m_origins.IsTrusted(securityOrigin))
+        return false;
+    m_lastTrustedOrigin = securityOrigin;
+    return true;
 }
 
 std::optional<std::string> HvCefClientV8Handler::Execute(const HvBridgeCall& call, IHvCallingPage& page)

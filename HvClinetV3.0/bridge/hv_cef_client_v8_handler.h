@@ -8,6 +8,8 @@
 //
 // One object per process, created and owned by the browser application object; GUI thread only.
 
+#include <QUrl>
+
 #include <optional>
 #include <string>
 
@@ -49,6 +51,7 @@ public:
     std::optional<std::string> Execute(const HvBridgeCall& call, IHvCallingPage& page);
 
 private:
+    bool IsTrusted(const QUrl& securityOrigin);
     std::optional<std::string> Run(HvBridgeFunction function, const HvBridgeCall& call, IHvCallingPage& page);
     void PrintLayout(HvBridgeFunction function, const HvBridgeCall& call);
     void PrintRemoteWord(const HvBridgeCall& call);
@@ -56,6 +59,7 @@ private:
     HvBridgeServices m_services;
     IHvCallingPages& m_pages;
     HvTrustedOrigins m_origins;
+    QUrl m_lastTrustedOrigin;
     IHvLeaveTokenIssuer* m_leaveTokens;
     HvWindowCommands m_window;
 };

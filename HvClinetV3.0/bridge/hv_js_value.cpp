@@ -202,16 +202,62 @@ std::optional<HvBridgeCall> ParseHvBridgeCall(QStringView description, QStringVi
     return call;
 }
 
+namespace {
+
+// Appends `text` as a JSON string literal, escaped as QJsonDocument writes it; the runs between
+// characters that need escaping go in whole.
+void AppendJsonString(QString& out, QStringView text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    out += u'"';
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\')
+            continue;
+        out += text.mid(run, i - run);
+        run = i + 1;
+        switch (c) {
+        case u'"': out += u"\\\""; break;
+        case u'\\': out += u"\\\\"; break;
+        case u'\b': out += u"\\b"; break;
+        case u'\f': out += u"\\f"; break;
+        case u'\n': out += u"\\n"; break;
+        case u'\r': out += u"\\r"; break;
+        case u'\t': out += u"\\t"; break;
+        default:
+            out += u"\\u00";
+            out += QLatin1Char(kHex[c >> 4]);
+            out += QLatin1Char(kHex[c & 15]);
+        }
+    }
+    out += text.mid(run);
+    out += u'"';
+}
+
+} // namespace
+
 QString MakeHvBridgeAnswer(const std::optional<std::string>& result, const std::vector<std::int64_t>& keptCallbacks)
 {
-    QJsonObject answer;
-    if (result)
-        answer.insert(QLatin1String("r"), QString::fromStdString(*result));
+    // Written directly, keys in QJsonDocument's order: every call's answer, so no document is built.
+    QString answer;
+    answer.reserve(16 + (result ? static_cast<qsizetype>(result->size()) : 0));
+    answer += u'{';
     if (!keptCallbacks.empty()) {
-        QJsonArray kept;
-        for (std::int64_t id : keptCallbacks)
-            kept.append(static_cast<double>(id));
-        answer.insert(QLatin1String("k"), kept);
+        answer += u"\"k\":[";
+        for (size_t i = 0; i < keptCallbacks.size(); ++i) {
+            if (i > 0)
+                answer += u',';
+            answer += QString::number(keptCallbacks[i]);
+        }
+        answer += u']';
     }
-    return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    if (result) {
+        if (!keptCallbacks.empty())
+            answer += u',';
+        answer += u"\"r\":";
+        AppendJsonString(answer, QString::fromStdString(*result));
+    }
+    answer += u'}';
+    return answer;
 }

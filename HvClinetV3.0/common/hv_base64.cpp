@@ -1,6 +1,8 @@
 #include "common/hv_base64.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +35,32 @@ unsigned T(char c)
     return kDecode[static_cast<unsigned char>(c)];
 }
 
+// Pairs of output characters for every 12-bit value: two table reads a group of three bytes.
+using CharPair = std::array<char, 2>;
+constexpr std::array<CharPair, 4096> MakePairTable()
+{
+    std::array<CharPair, 4096> table{};
+    for (unsigned i = 0; i < 4096; ++i)
+        table[i] = CharPair{kAlphabet[i >> 6], kAlphabet[i & 63]};
+    return table;
+}
+constexpr auto kPairs = MakePairTable();
+
+void PutPair(char* out, std::uint64_t twelveBits)
+{
+    std::memcpy(out, kPairs[twelveBits & 0xFFF].data(), 2);
+}
+
+// Eight bytes at `in`, the first one the most significant.
+std::uint64_t LoadBigEndian(const unsigned char* in)
+{
+    std::uint64_t word;
+    std::memcpy(&word, in, sizeof word);
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
 // Writes the encoding of one group of 1 to 3 bytes, padded to four characters, at `out`.
 void EncodeGroup(const unsigned char* b, size_t n, char* out)
 {
@@ -42,30 +70,48 @@ void EncodeGroup(const unsigned char* b, size_t n, char* out)
     out[3] = n > 2 ? kAlphabet[b[2] & 63] : '=';
 }
 
-// Appends the encoding of `length` bytes to `out`.
-void AppendEncoded(const unsigned char* data, size_t length, std::string& out)
+size_t EncodedSize(size_t length)
 {
-    size_t at = out.size();
-    out.resize(at + (length + 2) / 3 * 4);
-    char* o = out.data() + at;
+    return (length + 2) / 3 * 4;
+}
+
+// Writes the encoding of `length` bytes, EncodedSize(length) characters, at `o`.
+void Encode(const unsigned char* data, size_t length, char* o)
+{
     size_t i = 0;
+    // Six bytes a step out of one eight-byte read, while eight are there to read.
+    for (; i + 8 <= length; i += 6, o += 8) {
+        const std::uint64_t bits = LoadBigEndian(data + i);
+        PutPair(o, bits >> 52);
+        PutPair(o + 2, bits >> 40);
+        PutPair(o + 4, bits >> 28);
+        PutPair(o + 6, bits >> 16);
+    }
     for (; i + 3 <= length; i += 3, o += 4) {
-        const unsigned char* b = data + i;
-        o[0] = kAlphabet[b[0] >> 2];
-        o[1] = kAlphabet[((b[0] & 3) << 4) | (b[1] >> 4)];
-        o[2] = kAlphabet[((b[1] & 15) << 2) | (b[2] >> 6)];
-        o[3] = kAlphabet[b[2] & 63];
+        const std::uint64_t bits = (std::uint64_t{data[i]} << 16) | (std::uint64_t{data[i + 1]} << 8) | data[i + 2];
+        PutPair(o, bits >> 12);
+        PutPair(o + 2, bits);
     }
     if (i < length)
         EncodeGroup(data + i, length - i, o);
+}
+
+// Appends the encoding of `length` bytes to `out`.
+void AppendEncoded(const unsigned char* data, size_t length, std::string& out)
+{
+    const size_t at = out.size();
+    out.resize(at + EncodedSize(length));
+    Encode(data, length, out.data() + at);
 }
 
 } // namespace
 
 void Base64Encode(const unsigned char* data, std::uint32_t length, std::string& out)
 {
-    out.clear();
-    AppendEncoded(data, length, out);
+    // Resized in place rather than cleared first: a reused string's characters are overwritten, not
+    // zeroed before.
+    out.resize(EncodedSize(length));
+    Encode(data, length, out.data());
 }
 
 void Base64EncodeFile(std::FILE* file, std::string& out)

@@ -279,12 +279,19 @@ struct OriginCase {
 
 TEST_F(Dispatcher, OnlyTrustedOriginsReachTheFunctions)
 {
+    // In this order: no origin before any origin was trusted, untrusted ones after trusted ones.
     const OriginCase cases[] = {
-        {"http://127.0.0.1:18080", true},   {"https://start.example", true},
-        {"virero://welcome", true},         {"http://localhost:9000", true},
-        {"https://a.school.example", true}, {"http://evil.example", false},
-        {"http://127.0.0.2", false},        {"null", false},
-        {"file:///tmp/page.html", false},   {"http://start.example.evil.example", false},
+        {"", false},
+        {"http://127.0.0.1:18080", true},
+        {"https://start.example", true},
+        {"virero://welcome", true},
+        {"http://localhost:9000", true},
+        {"https://a.school.example", true},
+        {"http://evil.example", false},
+        {"http://127.0.0.2", false},
+        {"null", false},
+        {"file:///tmp/page.html", false},
+        {"http://start.example.evil.example", false},
     };
     const QString call = QStringLiteral(R"({"n":"getCommandLineArguments","u":"http://127.0.0.1/forged","a":[]})");
     for (const OriginCase& c : cases) {

@@ -72,7 +72,8 @@ TEST(Base64, HighBytesDecodeAsZeroWithoutOverrun)
 TEST(Base64, RoundTripAgainstOpenSsl)
 {
     std::mt19937 random(7);
-    for (size_t length : {1u, 2u, 3u, 4u, 5u, 57u, 1000u, 65537u}) {
+    // Every length around the step from eight-byte reads to single groups, and long ones.
+    for (size_t length : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 57u, 1000u, 65537u}) {
         std::string bytes(length, '\0');
         for (char& c : bytes)
             c = static_cast<char>(random());
