@@ -85,7 +85,8 @@ void HvDownloadTracker::OnDownloadUpdated(std::uint32_t id, HvDownloadEvent even
     // Left alone, the engine would resume it and ask for it again.
     if (event == HvDownloadEvent::Interrupted)
         Stop(id, entry, event);
-    entry.transfer = event;
+    else
+        entry.transfer = event;
     if (entry.pathChosen)
         Finish(id, entry);
 }

@@ -568,6 +568,20 @@ TEST_F(BrowserDownloads, APopupOpenedOnlyToDownloadIsHiddenAndClosed)
     EXPECT_FALSE(Calls().contains(QStringLiteral("closePopup"))) << "a blob: URL is no web address";
 }
 
+TEST_F(BrowserDownloads, APopupOpenedOnWebAddressOnlyToDownloadAsksSavesAndCloses)
+{
+    StartOnDownloadsPage();
+    const QString target = m_folder.filePath(QStringLiteral("popup.bin"));
+    AnswerSaveDialog(target);
+    // The popup is the browser created last: the page's callback goes to it, where nobody defines it.
+    RunJs(Page(), "window.open('/browser/download/slow.bin?size=4096&name=popup.bin'); true");
+    ASSERT_TRUE(WaitUntil([&] { return SuccessShown(); }));
+    EXPECT_TRUE(WaitUntil([] { return BrowserWindowCount() == 0; }));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == QByteArray::fromStdString(StandinPattern(0, 4096)));
+}
+
 TEST_F(BrowserDownloads, APopupOpenedOnlyToDownloadIsClosedWhenTheSaveIsCancelled)
 {
     StartOnDownloadsPage();
