@@ -31,6 +31,9 @@ public:
     virtual ~IMessageBox() = default;
     // Shows the box modally and returns the button the user chose.
     virtual MsgResult Show(const MessageBoxRequest& request) = 0;
+    // Shows the box, modal to the user, and returns at once: for a box whose answer nobody waits for,
+    // raised where a nested event loop must not run (inside an engine's signal).
+    virtual void Open(const MessageBoxRequest& request) { Show(request); }
 
     MsgResult Show(std::string text, std::string caption = kSystemCaption, MsgButtons buttons = MsgButtons::Ok,
                    MsgIcon icon = MsgIcon::None)

@@ -41,17 +41,29 @@ MsgResult FromQt(int button)
 
 } // namespace
 
-MsgResult QtMessageBox::Show(const MessageBoxRequest& request)
+std::unique_ptr<QMessageBox> QtMessageBox::Make(const MessageBoxRequest& request) const
 {
     QWidget* parent = request.owner == MsgOwner::MainWindow ? m_mainWindow.data()
                       : request.owner == MsgOwner::Dialog   ? request.dialog
                                                             : nullptr;
-    QMessageBox box(ToQt(request.icon), QString::fromStdString(request.caption), QString::fromStdString(request.text),
-                    ToQt(request.buttons), parent);
+    auto box = std::make_unique<QMessageBox>(ToQt(request.icon), QString::fromStdString(request.caption),
+                                             QString::fromStdString(request.text), ToQt(request.buttons), parent);
     // Box texts are never markup: a page's alert or confirm text is shown exactly as the page gave it.
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
     if (request.owner == MsgOwner::TopMost)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return FromQt(box.exec());
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box;
+}
+
+MsgResult QtMessageBox::Show(const MessageBoxRequest& request)
+{
+    return FromQt(Make(request)->exec());
+}
+
+void QtMessageBox::Open(const MessageBoxRequest& request)
+{
+    QMessageBox* box = Make(request).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }

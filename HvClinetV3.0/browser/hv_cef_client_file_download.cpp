@@ -5,6 +5,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 // The window's layout in dialog units (a quarter of the average character width, an eighth of the
@@ -40,18 +43,28 @@ HvCefClientFileDownload::HvCefClientFileDownload(std::function<void()> onCancel)
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &HvCefClientFileDownload::reject);
     m_progress->setGeometry(units.Map(7, 20, 221, 14));
-    m_progress->setRange(0, 0);
-    m_progress->setValue(0);
+    ShowRange(0);
     m_progress->setTextVisible(false);
     m_text->setGeometry(units.Map(7, 36, 191, 8 + 2));
 }
 
+void HvCefClientFileDownload::ShowRange(std::int64_t rangeKiB)
+{
+    // A bar whose range is 0 .. 0 shows a busy animation: one without a range yet (an unknown total, a
+    // file under 1 KiB) stays empty instead.
+    if (rangeKiB > 0) {
+        m_progress->setRange(0, static_cast<int>(std::min<std::int64_t>(rangeKiB, INT_MAX)));
+    } else {
+        m_progress->setRange(0, 1);
+        m_progress->setValue(0);
+    }
+}
+
 void HvCefClientFileDownload::UpdateProgress(const HvDownloadWindowState& state)
 {
-    // A bar without a range would show a busy animation; it stays empty until the total is known.
-    m_progress->setRange(0, static_cast<int>(std::min<std::int64_t>(state.rangeKiB, INT_MAX)));
+    ShowRange(state.rangeKiB);
     if (state.rangeKiB > 0)
-        m_progress->setValue(static_cast<int>(std::min(state.positionKiB, state.rangeKiB)));
+        m_progress->setValue(static_cast<int>(std::min({state.positionKiB, state.rangeKiB, std::int64_t{INT_MAX}})));
     m_text->setText(QString::fromStdString(state.text));
     setWindowTitle(QString::fromStdString(state.caption));
 }

@@ -26,6 +26,8 @@ protected:
     void reject() override; // Escape and "取消" alike
 
 private:
+    void ShowRange(std::int64_t rangeKiB);
+
     std::function<void()> m_onCancel;
     QProgressBar* m_progress;
     QLabel* m_text;

@@ -1,13 +1,15 @@
 #pragma once
-// Browser downloads: the save dialog answered inside the engine's request, the page told that a
-// popup of that URL can close, a progress window per download, the end reported in a box, and a
-// popup opened only to download hidden and closed. The decisions are HvDownloadTracker's; this
-// class connects it to the engine's download requests, the windows and the boxes.
+// Browser downloads: the engine's request answered at once into a private folder, the page
+// told that a popup of that URL can close, then the save dialog asked without blocking, a progress
+// window per download, the file moved to the chosen path when both are done, the end reported in a
+// box, and a popup opened only to download hidden and closed. The decisions are HvDownloadTracker's;
+// this class connects it to the engine's download requests, the files, the windows and the boxes.
 //
 // GUI thread; owned by the browser client, for the life of the profile.
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <map>
@@ -15,9 +17,11 @@
 
 #include "browser/hv_download_tracker.h"
 
+class CFileDialogSave;
 class HvCefClientFileDownload;
 class HvCefClientPage;
 class IMessageBox;
+class QTemporaryDir;
 class QWebEngineDownloadRequest;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -30,25 +34,37 @@ public:
     ~HvDownloadManager() override;
 
 private:
-    // The open progress window of a download; null when it has none.
-    HvCefClientFileDownload* Window(std::uint32_t id) const;
+    struct Download {
+        QPointer<QWebEngineDownloadRequest> request;
+        QString folder; // where the engine writes, inside the private folder
+        QString proposedPath;
+        QString chosenPath;
+        QPointer<CFileDialogSave> dialog;
+        std::unique_ptr<HvCefClientFileDownload> window;
+        QPointer<HvCefClientPage> downloadOnlyPopup;
+    };
+
+    Download* Find(std::uint32_t id);
 
     void OnBeforeDownload(QWebEngineDownloadRequest* download);
+    void AskForPath(std::uint32_t id);
     void OnDownloadUpdated(QWebEngineDownloadRequest* download);
 
     void OpenWindow(std::uint32_t id) override;
     void ShowProgress(std::uint32_t id, const HvDownloadWindowState& state) override;
     void CloseWindow(std::uint32_t id) override;
     void CancelDownload(std::uint32_t id) override;
+    bool SaveToChosenPath(std::uint32_t id) override;
     void ShowSucceeded() override;
     void ShowFailed() override;
-    void CloseDownloadOnlyPopup(std::uint32_t id) override;
+    void EndDownload(std::uint32_t id) override;
 
+    QWebEngineProfile& m_profile;
     IMessageBox& m_boxes;
     std::function<QWebEnginePage*()> m_lastCreatedBrowser;
     HvDownloadTracker m_tracker;
-    std::map<std::uint32_t, std::unique_ptr<HvCefClientFileDownload>> m_windows;
-    std::map<std::uint32_t, QPointer<QWebEngineDownloadRequest>> m_downloads;
-    // Popups that were opened only to download, by the download they started.
-    std::map<std::uint32_t, QPointer<HvCefClientPage>> m_downloadOnlyPopups;
+    std::map<std::uint32_t, Download> m_downloads;
+    // Made at the first download: the engine writes there while the user chooses the path. Only this
+    // user may enter it; it goes with the client.
+    std::unique_ptr<QTemporaryDir> m_workFolder;
 };

@@ -37,57 +37,113 @@ void UpdateProgress(HvDownloadWindowState& window, std::int64_t speed, std::int6
     window.caption = "正在下载...";
 }
 
+void HvDownloadTracker::OnRequested(std::uint32_t id)
+{
+    m_downloads.try_emplace(id);
+}
+
+void HvDownloadTracker::OnPathChosen(std::uint32_t id)
+{
+    const auto found = m_downloads.find(id);
+    if (found == m_downloads.end())
+        return;
+    Entry& entry = found->second;
+    entry.pathChosen = true;
+    if (entry.transfer != HvDownloadEvent::InProgress)
+        Finish(id, entry);
+    else if (entry.reported)
+        ShowProgress(id, entry);
+}
+
+void HvDownloadTracker::OnPathRefused(std::uint32_t id)
+{
+    const auto found = m_downloads.find(id);
+    if (found == m_downloads.end())
+        return;
+    if (found->second.transfer == HvDownloadEvent::InProgress)
+        Stop(id, found->second, HvDownloadEvent::Cancelled);
+    End(id, found->second);
+}
+
 void HvDownloadTracker::OnDownloadUpdated(std::uint32_t id, HvDownloadEvent event, std::int64_t received,
                                           std::int64_t total, std::int64_t nowMs)
 {
-    switch (event) {
-    case HvDownloadEvent::Complete:
-        DropWindow(id);
-        m_cancelled.erase(id);
-        m_ui.ShowSucceeded();
-        break;
-    case HvDownloadEvent::Cancelled:
-        DropWindow(id);
-        m_cancelled.erase(id);
-        break;
-    case HvDownloadEvent::Interrupted:
-        // Without this the window would stay with its last progress and the user never learn why.
-        if (!m_cancelled.erase(id)) {
-            DropWindow(id);
-            m_ui.ShowFailed();
-        }
-        break;
-    case HvDownloadEvent::InProgress: break;
-    }
-    if (event != HvDownloadEvent::InProgress) {
-        // However it ended.
-        m_ui.CloseDownloadOnlyPopup(id);
+    const auto found = m_downloads.find(id);
+    // Reports after the end (the engine confirming a cancel, say) change nothing.
+    if (found == m_downloads.end() || found->second.transfer != HvDownloadEvent::InProgress)
         return;
-    }
-    if (m_cancelled.contains(id))
-        return;
-    auto found = m_windows.find(id);
-    if (found == m_windows.end()) {
-        found = m_windows.emplace(id, Entry{}).first;
-        m_ui.OpenWindow(id);
-    }
     Entry& entry = found->second;
-    entry.speed.Add(nowMs, received);
-    UpdateProgress(entry.window, entry.speed.BytesPerSecond(), received, total);
-    m_ui.ShowProgress(id, entry.window);
+    if (event == HvDownloadEvent::InProgress) {
+        entry.speed.Add(nowMs, received);
+        entry.reported = true;
+        entry.received = received;
+        entry.total = total;
+        if (entry.pathChosen)
+            ShowProgress(id, entry);
+        return;
+    }
+    // Left alone, the engine would resume it and ask for it again.
+    if (event == HvDownloadEvent::Interrupted)
+        Stop(id, entry, event);
+    else
+        entry.transfer = event;
+    if (entry.pathChosen)
+        Finish(id, entry);
 }
 
 void HvDownloadTracker::OnCancelClicked(std::uint32_t id)
 {
-    if (!m_windows.contains(id))
+    const auto found = m_downloads.find(id);
+    if (found == m_downloads.end() || !found->second.windowOpen)
         return;
-    m_cancelled.insert(id);
-    DropWindow(id);
+    Stop(id, found->second, HvDownloadEvent::Cancelled);
+    End(id, found->second);
+}
+
+bool HvDownloadTracker::HasWindow(std::uint32_t id) const
+{
+    const auto found = m_downloads.find(id);
+    return found != m_downloads.end() && found->second.windowOpen;
+}
+
+void HvDownloadTracker::Stop(std::uint32_t id, Entry& entry, HvDownloadEvent outcome)
+{
+    // Set first: the engine reports the cancel at once, and that report must find the download over.
+    entry.transfer = outcome;
     m_ui.CancelDownload(id);
 }
 
-void HvDownloadTracker::DropWindow(std::uint32_t id)
+void HvDownloadTracker::ShowProgress(std::uint32_t id, Entry& entry)
 {
-    if (m_windows.erase(id))
+    if (!entry.windowOpen) {
+        entry.windowOpen = true;
+        m_ui.OpenWindow(id);
+    }
+    UpdateProgress(entry.window, entry.speed.BytesPerSecond(), entry.received, entry.total);
+    m_ui.ShowProgress(id, entry.window);
+}
+
+void HvDownloadTracker::Finish(std::uint32_t id, Entry& entry)
+{
+    if (entry.windowOpen) {
+        entry.windowOpen = false;
         m_ui.CloseWindow(id);
+    }
+    if (entry.transfer == HvDownloadEvent::Complete) {
+        if (m_ui.SaveToChosenPath(id))
+            m_ui.ShowSucceeded();
+        else
+            m_ui.ShowFailed();
+    } else if (entry.transfer == HvDownloadEvent::Interrupted) {
+        m_ui.ShowFailed();
+    }
+    End(id, entry);
+}
+
+void HvDownloadTracker::End(std::uint32_t id, Entry& entry)
+{
+    if (entry.windowOpen)
+        m_ui.CloseWindow(id);
+    m_downloads.erase(id);
+    m_ui.EndDownload(id);
 }

@@ -20,7 +20,21 @@ CFileDialogSave::CFileDialogSave(const HvSaveDialogSettings& settings)
 
 std::optional<QString> CFileDialogSave::DoModal()
 {
-    if (exec() != QDialog::Accepted || selectedFiles().isEmpty())
+    return Chosen(exec());
+}
+
+void CFileDialogSave::Ask(std::function<void(std::optional<QString>)> answered)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    connect(this, &QDialog::finished, this,
+            [this, answered = std::move(answered)](int result) { answered(Chosen(result)); });
+    show();
+}
+
+std::optional<QString> CFileDialogSave::Chosen(int result) const
+{
+    if (result != QDialog::Accepted || selectedFiles().isEmpty())
         return std::nullopt;
     return selectedFiles().constFirst();
 }

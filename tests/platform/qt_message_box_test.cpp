@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "platform/qt_message_box.h"
@@ -43,6 +45,20 @@ TEST(QtMessageBox, ShowsCaptionAndTextAndReturnsWindowsIds)
     EXPECT_EQ(boxes.Show(MessageBoxRequest{"q", "提示", MsgButtons::YesNo, MsgIcon::Question, MsgOwner::TopMost}),
               MsgResult::No);
     EXPECT_EQ(caption, QStringLiteral("提示"));
+
+    // Open returns at once, with the box shown and modal to the user, and lets the box go when it is
+    // answered.
+    boxes.Open(MessageBoxRequest{"下载成功！", "系统提示", MsgButtons::Ok, MsgIcon::None, MsgOwner::TopMost});
+    QPointer<QMessageBox> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            open = box;
+    ASSERT_FALSE(open.isNull());
+    EXPECT_EQ(open->text(), QStringLiteral("下载成功！"));
+    EXPECT_EQ(open->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(open->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    open->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }));
 }
 
 TEST(RecordingMessageBox, RecordsAndAnswersFromScript)

@@ -29,7 +29,9 @@ void AddTransferRoutes(StandinServer& server);
 
 // Browser pages' resources under /browser/:
 //   GET  /browser/ui/<path>               a script recording that it came from the network
-//   GET  /browser/download/slow.bin?size=N  N pattern bytes as an attachment, about 3 MB a second
+//   GET  /browser/download/slow.bin?size=N  N pattern bytes as an attachment, about 3 MB a second;
+//                                         &name=F suggests F, &cut=M breaks off after M bytes,
+//                                         &chunked=1 sends no length
 void AddBrowserRoutes(StandinServer& server);
 
 // Native AJAX under /ajax/:
