@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "transfer/hv_dialog_parts.h"
+#include "platform/qt_dialog_units.h"
 
 HvEmsPrinter::HvEmsPrinter(IPrintSystem& system, IHvPrintDevice& device, IMessageBox& boxes, ITimer& timer)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -15,9 +15,7 @@ HvEmsPrinter::HvEmsPrinter(IPrintSystem& system, IHvPrintDevice& device, IMessag
       m_wait(system, timer, boxes)
 {
     setModal(true);
-    QFont font = this->font();
-    font.setPointSize(8);
-    setFont(font);
+    UseDialogFont(*this);
     setFixedSize(DialogUnitRect(*this, 0, 0, 175, 34).size());
     m_status->setObjectName(QStringLiteral("statusText"));
     m_status->setGeometry(DialogUnitRect(*this, 61, 12, 91, 8));

@@ -17,13 +17,14 @@ HvLayoutJobOutcome Fail(IMessageBox& boxes, const char* text, const char* captio
 
 void DrawItem(const HvLayoutItem& item, std::int64_t x, std::int64_t y, HvPrintCanvas& canvas)
 {
+    // The item's own copy of its text, gone once it is drawn.
+    const std::string text(item.text);
     switch (item.kind) {
-    case HvLayoutItem::Kind::ImageToSize: canvas.DrawImageToSize(x, y, item.text, item.width, item.height); break;
-    case HvLayoutItem::Kind::ImageToWidth: canvas.DrawImageToWidth(x, y, item.text, item.width); break;
-    case HvLayoutItem::Kind::ImageNatural: canvas.DrawImageNatural(x, y, item.text); break;
+    case HvLayoutItem::Kind::ImageToSize: canvas.DrawImageToSize(x, y, text, item.width, item.height); break;
+    case HvLayoutItem::Kind::ImageToWidth: canvas.DrawImageToWidth(x, y, text, item.width); break;
+    case HvLayoutItem::Kind::ImageNatural: canvas.DrawImageNatural(x, y, text); break;
     case HvLayoutItem::Kind::Text:
-        canvas.DrawTextItem(x, y, item.text, item.fontHeight, item.width, item.height, item.bold, item.flags,
-                            item.fontName);
+        canvas.DrawTextItem(x, y, text, item.fontHeight, item.width, item.height, item.bold, item.flags, item.fontName);
         break;
     }
 }
@@ -58,6 +59,7 @@ HvLayoutJobOutcome RunLayoutJob(const HvLayoutJobRequest& request, IPrintSystem&
     const std::optional<PrinterDefaults> defaults = system.Defaults(*printer);
     if (!defaults)
         return Fail(boxes, "当前没有设置默认打印机（1）！");
+    // The items' texts are views of the request's layout text, which outlives the job.
     const std::optional<HvLayout> layout = ParseLayout(request.layout);
     if (!layout)
         return Fail(boxes, "无效的数据格式！");
