@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "platform/qt_dialog_units.h"
+#include "print/hv_print_layout.h"
 
 HvEmsPrinter::HvEmsPrinter(IPrintSystem& system, IHvPrintDevice& device, IMessageBox& boxes, ITimer& timer)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -24,6 +25,13 @@ HvEmsPrinter::HvEmsPrinter(IPrintSystem& system, IHvPrintDevice& device, IMessag
     icon->setGeometry(DialogUnitRect(*this, 29, 6, 21, 20));
     icon->setScaledContents(true);
     icon->setPixmap(QPixmap(QStringLiteral(":/print/ems_printer.png")));
+}
+
+void HvEmsPrinter::SetLayout(const std::string& layout)
+{
+    // The dialog's copy leaves room for the layout reader to read it in place.
+    m_request.layout.reserve(layout.size() + kLayoutReadPadding);
+    m_request.layout.assign(layout);
 }
 
 int HvEmsPrinter::DoModal()

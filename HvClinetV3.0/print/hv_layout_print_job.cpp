@@ -15,10 +15,10 @@ HvLayoutJobOutcome Fail(IMessageBox& boxes, const char* text, const char* captio
     return HvLayoutJobOutcome{kPrintFailed, {}};
 }
 
-void DrawItem(const HvLayoutItem& item, std::int64_t x, std::int64_t y, HvPrintCanvas& canvas)
+// `text` takes the item's text: one buffer serves every item of the job.
+void DrawItem(const HvLayoutItem& item, std::int64_t x, std::int64_t y, std::string& text, HvPrintCanvas& canvas)
 {
-    // The item's own copy of its text, gone once it is drawn.
-    const std::string text(item.text);
+    text.assign(item.text);
     switch (item.kind) {
     case HvLayoutItem::Kind::ImageToSize: canvas.DrawImageToSize(x, y, text, item.width, item.height); break;
     case HvLayoutItem::Kind::ImageToWidth: canvas.DrawImageToWidth(x, y, text, item.width); break;
@@ -33,11 +33,12 @@ void DrawItem(const HvLayoutItem& item, std::int64_t x, std::int64_t y, HvPrintC
 bool DrawLayoutPages(const HvLayout& layout, std::int64_t offsetX, std::int64_t offsetY,
                      const std::function<bool()>& startPage, HvPrintCanvas& canvas)
 {
+    std::string text;
     for (const std::vector<HvLayoutItem>& page : layout.pages) {
         if (!startPage())
             return false;
         for (const HvLayoutItem& item : page)
-            DrawItem(item, item.x + offsetX, item.y + offsetY, canvas);
+            DrawItem(item, item.x + offsetX, item.y + offsetY, text, canvas);
     }
     return true;
 }

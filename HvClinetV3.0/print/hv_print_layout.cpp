@@ -118,7 +118,8 @@ std::optional<int> TruncatedInt(double value)
 // kMaxLayoutDepth.
 class LayoutReader {
 public:
-    LayoutReader(std::string_view json, const simdjson::padded_string& padded) : m_json(json), m_padded(padded) {}
+    // `read` is where the reader reads `json`: the text itself or a copy of it.
+    LayoutReader(std::string_view json, const char* read) : m_json(json), m_read(read) {}
 
     error_code ReadLayout(od::document& document, HvLayout& layout);
 
@@ -136,7 +137,7 @@ private:
     std::optional<HvLayoutItem> ItemOf(const ItemKeys& keys, HvLayout& layout) const;
 
     std::string_view m_json;
-    const simdjson::padded_string& m_padded;
+    const char* m_read;
 };
 
 error_code LayoutReader::ReadLayout(od::document& document, HvLayout& layout)
@@ -310,8 +311,8 @@ error_code LayoutReader::ReadString(od::value value, KeyValue& out)
         return simdjson::STRING_ERROR;
     const std::string_view inner = token.substr(1, token.size() - 2);
     if (std::memchr(inner.data(), '\\', inner.size()) == nullptr) {
-        // As written: a view of the layout text itself, at the same place as in the reader's copy.
-        out.text = m_json.substr(static_cast<size_t>(inner.data() - m_padded.data()), inner.size());
+        // As written: a view of the layout text itself, at the same place as where it was read.
+        out.text = m_json.substr(static_cast<size_t>(inner.data() - m_read), inner.size());
         return SUCCESS;
     }
     out.escaped = true;
@@ -401,16 +402,24 @@ unsigned AlignmentFlags(std::string_view word)
     return kTextLeft; // "left", "top" and any other word
 }
 
-std::optional<HvLayout> ParseLayout(std::string_view json)
+std::optional<HvLayout> ParseLayout(const std::string& json)
 {
-    // The reader needs its own copy with room after the text.
-    const simdjson::padded_string padded(json.data(), json.size());
+    static_assert(kLayoutReadPadding >= simdjson::SIMDJSON_PADDING);
+    // The reader reads a little past the text's end: in place when the text has room for that,
+    // else in a copy that has.
+    std::optional<simdjson::padded_string> copy;
+    const char* text = json.data();
+    size_t allocated = json.capacity();
+    if (json.capacity() - json.size() < simdjson::SIMDJSON_PADDING) {
+        text = copy.emplace(json.data(), json.size()).data();
+        allocated = json.size() + simdjson::SIMDJSON_PADDING;
+    }
     od::parser parser;
     od::document document;
-    if (parser.iterate(padded).get(document))
+    if (parser.iterate(text, json.size(), allocated).get(document))
         return std::nullopt;
     HvLayout layout;
-    if (LayoutReader(json, padded).ReadLayout(document, layout))
+    if (LayoutReader(json, text).ReadLayout(document, layout))
         return std::nullopt;
     return layout;
 }

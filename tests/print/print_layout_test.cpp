@@ -128,7 +128,7 @@ TEST(PrintLayout, OrientationAndDuplexComeFromTheFirstItemOnly)
 
 TEST(PrintLayout, ItemsTakeTheirDefaultsAndSkipWithoutPosition)
 {
-    const auto layout = ParseLayout(R"([[
+    const std::string json = R"([[
         {"x":10,"y":20,"text":"A"},
         {"x":"15","text":"no y"},
         {"x":1,"y":2,"text":"B","fontheight":0,"width":"40","height":null,"bold":2,"align":"middle","fontname":"黑体"},
@@ -136,7 +136,8 @@ TEST(PrintLayout, ItemsTakeTheirDefaultsAndSkipWithoutPosition)
         {"x":1,"y":2,"text":5},
         "not an item",
         {"x":1.9,"y":true,"text":null,"fontheight":[],"bold":-1,"align":5,"fontname":false}
-    ]])");
+    ]])";
+    const auto layout = ParseLayout(json);
     ASSERT_TRUE(layout);
     ASSERT_EQ(layout->pages.size(), 1u);
     const auto& items = layout->pages[0];
@@ -263,6 +264,19 @@ TEST(PrintLayout, PlainTextsViewTheLayoutText)
     EXPECT_EQ(text, "iVBORw0KGgo=");
     EXPECT_EQ(text.data(), json.data() + json.find("iVBOR"));
     EXPECT_TRUE(layout->unescaped.empty());
+}
+
+// A text with room after its end is read where it is; items view it either way.
+TEST(PrintLayout, ATextWithRoomAfterItIsReadInPlace)
+{
+    std::string json = R"([[{"x":1,"y":2,"text":"A"}]])";
+    for (size_t spare : {size_t(0), kLayoutReadPadding}) {
+        json.shrink_to_fit();
+        json.reserve(json.size() + spare);
+        const auto layout = ParseLayout(json);
+        ASSERT_TRUE(layout && layout->pages.size() == 1 && layout->pages[0].size() == 1) << spare;
+        EXPECT_EQ(layout->pages[0][0].text.data(), json.data() + json.find('A')) << spare;
+    }
 }
 
 } // namespace
