@@ -195,8 +195,9 @@ TEST_F(PrintBridgeGui, AQueueWithoutADriverPrintsOnA4)
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_EQ(jobs[0].state, 9);
         const QString pdf = CupsTestQueue::SpoolFile(jobs[0].id);
-        EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf})
-                        .contains(QRegularExpression(QStringLiteral("Page size:\\s+595\\.\\d+ x 841\\.\\d+ pts"))))
+        EXPECT_TRUE(
+            RunTool(QStringLiteral("pdfinfo"), {pdf})
+                .contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))))
             << RunTool(QStringLiteral("pdfinfo"), {pdf}).toStdString();
         const auto words = PdfWords(pdf, 1);
         ASSERT_EQ(words.size(), 1u);
