@@ -44,7 +44,7 @@ inline constexpr size_t kLayoutReadPadding = 64;
 // The layout in `json`, or nothing when `json` is not one JSON text (nested deeper than
 // kMaxLayoutDepth, or followed by more than white space, counts as not JSON) or its root is not
 // an array. A page that is not an array prints empty; an item that is not an object is left out.
-// Item texts view `json`: it must outlive the layout, unchanged.
+// Item texts view `json` or the layout itself: both must outlive the items, `json` unchanged.
 //
 // Item keys: an integer key takes a number truncated toward zero within the 32-bit range, true 1,
 // false and null 0, or a string as the decimal integer at its start (no digits: 0); a string key

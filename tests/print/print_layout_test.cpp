@@ -10,15 +10,15 @@
 
 namespace {
 
-// The one item of a one-page layout, or nothing when the item is left out. Texts stay valid while
-// `json` does.
-std::optional<HvLayoutItem> OnlyItem(const std::string& json)
+// A one-page layout whose page holds one item, or nothing when the item is left out. Its texts
+// stay valid while `json` and the layout do.
+std::optional<HvLayout> OneItemLayout(const std::string& json)
 {
-    const std::optional<HvLayout> layout = ParseLayout(json);
+    std::optional<HvLayout> layout = ParseLayout(json);
     EXPECT_TRUE(layout && layout->pages.size() == 1) << json;
-    if (!layout || layout->pages.size() != 1 || layout->pages[0].empty())
+    if (!layout || layout->pages.size() != 1 || layout->pages[0].size() != 1)
         return std::nullopt;
-    return layout->pages[0][0];
+    return layout;
 }
 
 TEST(PrintLayout, IntegerKeyCoercions)
@@ -59,8 +59,8 @@ TEST(PrintLayout, IntegerKeyCoercions)
     };
     // As "x": a value that does not count leaves the item out.
     for (const auto& row : rows) {
-        const auto item = OnlyItem(std::string(R"([[{"y":0,"text":"","x":)") + row.json + "}]]");
-        EXPECT_EQ(item ? std::optional<int>(item->x) : std::nullopt, row.expected) << row.json;
+        const auto layout = OneItemLayout(std::string(R"([[{"y":0,"text":"","x":)") + row.json + "}]]");
+        EXPECT_EQ(layout ? std::optional<int>(layout->pages[0][0].x) : std::nullopt, row.expected) << row.json;
     }
 }
 
@@ -79,8 +79,9 @@ TEST(PrintLayout, StringKeyCoercions)
     // As "text": a value that does not count leaves the item out.
     for (const auto& row : rows) {
         const std::string json = std::string(R"([[{"x":0,"y":0,"text":)") + row.json + "}]]";
-        const auto item = OnlyItem(json);
-        EXPECT_EQ(item ? std::optional<std::string>(item->text) : std::nullopt, row.expected) << row.json;
+        const auto layout = OneItemLayout(json);
+        EXPECT_EQ(layout ? std::optional<std::string>(layout->pages[0][0].text) : std::nullopt, row.expected)
+            << row.json;
     }
 }
 
@@ -246,8 +247,9 @@ TEST(PrintLayout, KeysAreReadUnescapedAndTheLastOfTwoCounts)
 {
     const std::string json =
         R"([[{"\u0078":1,"y":2,"y":3,"text":"\"A\"","text":"B\u00e9","fontname":"黑体","fontname":null}]])";
-    const auto item = OnlyItem(json);
-    ASSERT_TRUE(item);
+    const auto layout = OneItemLayout(json);
+    ASSERT_TRUE(layout);
+    const HvLayoutItem* item = &layout->pages[0][0];
     EXPECT_EQ(item->x, 1);
     EXPECT_EQ(item->y, 3);
     EXPECT_EQ(item->text, "Bé");
