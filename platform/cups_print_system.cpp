@@ -30,6 +30,62 @@ std::optional<int> CollectionInt(ipp_t* collection, const char* name)
     return ippGetInteger(attribute, 0);
 }
 
+// The default medium with its margins, as a collection: the size reported by the medium lookups
+// of libcups can differ from the default the printer states.
+std::optional<PrinterDefaults> DefaultMedium(cups_dest_t* dest, cups_dinfo_t* info)
+{
+    ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media-col");
+    if (!media || ippGetValueTag(media) != IPP_TAG_BEGIN_COLLECTION)
+        return std::nullopt;
+    ipp_t* col = ippGetCollection(media, 0);
+    ipp_attribute_t* size = ippFindAttribute(col, "media-size", IPP_TAG_BEGIN_COLLECTION);
+    if (!size)
+        return std::nullopt;
+    const auto width = CollectionInt(ippGetCollection(size, 0), "x-dimension");
+    const auto length = CollectionInt(ippGetCollection(size, 0), "y-dimension");
+    if (!width || !length || *width <= 0 || *length <= 0)
+        return std::nullopt;
+    PrinterDefaults medium;
+    medium.paperWidth = *width;
+    medium.paperLength = *length;
+    medium.marginLeft = CollectionInt(col, "media-left-margin").value_or(0);
+    medium.marginTop = CollectionInt(col, "media-top-margin").value_or(0);
+    medium.marginRight = CollectionInt(col, "media-right-margin").value_or(0);
+    medium.marginBottom = CollectionInt(col, "media-bottom-margin").value_or(0);
+    return medium;
+}
+
+// For a printer that states no default medium: the first medium it supports, with its margins.
+std::optional<PrinterDefaults> FirstSupportedMedium(cups_dest_t* dest, cups_dinfo_t* info)
+{
+    cups_size_t size{};
+    if (cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT) <= 0 ||
+        !cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, 0, CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
+        size.width <= 0 || size.length <= 0)
+        return std::nullopt;
+    return PrinterDefaults{size.width, size.length, size.left, size.top, size.right, size.bottom, 0};
+}
+
+int DotsPerInch(ipp_attribute_t* resolution)
+{
+    if (!resolution || ippGetValueTag(resolution) != IPP_TAG_RESOLUTION)
+        return 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    int dpiY = 0;
+    const int dpi = ippGetResolution(resolution, 0, &dpiY, &units);
+    return units == IPP_RES_PER_CM ? static_cast<int>(dpi * 2.54 + 0.5) : dpi;
+}
+
+// The default resolution, else the first the printer supports.
+std::optional<int> PrinterResolution(cups_dest_t* dest, cups_dinfo_t* info)
+{
+    for (ipp_attribute_t* resolution : {cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution"),
+                                        cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")})
+        if (const int dpi = DotsPerInch(resolution); dpi > 0)
+            return dpi;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> CupsPrintSystem::DefaultPrinter()
@@ -48,34 +104,12 @@ std::optional<PrinterDefaults> CupsPrintSystem::Defaults(const std::string& prin
     const DestInfo info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
     if (!info)
         return std::nullopt;
-    // The default medium with its margins, as a collection: the size reported by the medium
-    // lookups of libcups can differ from the default the printer states.
-    ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media-col");
-    ipp_attribute_t* resolution = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "printer-resolution");
-    if (!media || ippGetValueTag(media) != IPP_TAG_BEGIN_COLLECTION || !resolution ||
-        ippGetValueTag(resolution) != IPP_TAG_RESOLUTION)
-        return std::nullopt;
-    ipp_t* col = ippGetCollection(media, 0);
-    ipp_attribute_t* size = ippFindAttribute(col, "media-size", IPP_TAG_BEGIN_COLLECTION);
-    if (!size)
-        return std::nullopt;
-    const auto width = CollectionInt(ippGetCollection(size, 0), "x-dimension");
-    const auto length = CollectionInt(ippGetCollection(size, 0), "y-dimension");
-    ipp_res_t units = IPP_RES_PER_INCH;
-    int dpiY = 0;
-    int dpi = ippGetResolution(resolution, 0, &dpiY, &units);
-    if (units == IPP_RES_PER_CM)
-        dpi = static_cast<int>(dpi * 2.54 + 0.5);
-    if (!width || !length || *width <= 0 || *length <= 0 || dpi <= 0)
-        return std::nullopt;
-    PrinterDefaults defaults;
-    defaults.paperWidth = *width;
-    defaults.paperLength = *length;
-    defaults.marginLeft = CollectionInt(col, "media-left-margin").value_or(0);
-    defaults.marginTop = CollectionInt(col, "media-top-margin").value_or(0);
-    defaults.marginRight = CollectionInt(col, "media-right-margin").value_or(0);
-    defaults.marginBottom = CollectionInt(col, "media-bottom-margin").value_or(0);
-    defaults.dpi = dpi;
+    PrinterDefaults defaults = kUndescribedPrinterDefaults;
+    if (const auto medium = DefaultMedium(dest.get(), info.get()))
+        defaults = *medium;
+    else if (const auto supported = FirstSupportedMedium(dest.get(), info.get()))
+        defaults = *supported;
+    defaults.dpi = PrinterResolution(dest.get(), info.get()).value_or(kUndescribedPrinterDefaults.dpi);
     return defaults;
 }
 

@@ -28,6 +28,10 @@ struct PrinterDefaults {
     bool operator==(const PrinterDefaults&) const = default;
 };
 
+// What a printer without a description of its media and resolution (a raw queue, a driverless
+// printer that reports neither) prints on: A4 at 300 dpi without margins.
+inline constexpr PrinterDefaults kUndescribedPrinterDefaults{21000, 29700, 0, 0, 0, 0, 300};
+
 // One look at a printer's queue.
 struct PrinterState {
     bool gone = false;    // the printer cannot be reached or no longer exists
@@ -41,7 +45,9 @@ public:
     virtual ~IPrintSystem() = default;
     // The name of the default printer, or nothing when none is set.
     virtual std::optional<std::string> DefaultPrinter() = 0;
-    // The printer's default medium and resolution, or nothing when they cannot be read.
+    // The printer's default medium and resolution, or nothing when the printer cannot be asked.
+    // A printer that states no default takes the first medium and resolution it supports, and
+    // kUndescribedPrinterDefaults for what it does not describe at all.
     virtual std::optional<PrinterDefaults> Defaults(const std::string& printer) = 0;
     // Queues the PDF file `path` on `printer` as a job named `title`; the job id, or 0 when the
     // queue refused it. The file may be removed once this returns.

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <exception>
+
 namespace {
 
 const std::string& Text(const HvBridgeCall& call, int index)
@@ -65,7 +67,16 @@ std::optional<std::string> HvCefClientV8Handler::Execute(const HvBridgeCall& cal
     const std::optional<HvBridgeFunctionInfo> info = FindHvBridgeFunction(call.name);
     if (!info || !info->Accepts(call.Count()))
         return std::nullopt;
-    return Run(info->function, call, page);
+    // A fault below (a parser, a library, a worker) fails this call alone: an exception must not
+    // cross the engine's callback and end the process.
+    try {
+        return Run(info->function, call, page);
+    } catch (const std::exception& error) {
+        qWarning("native call %s failed: %s", call.name.c_str(), error.what());
+    } catch (...) {
+        qWarning("native call %s failed", call.name.c_str());
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> HvCefClientV8Handler::Run(HvBridgeFunction function, const HvBridgeCall& call,

@@ -47,7 +47,8 @@ public:
     std::optional<QString> HandlePrompt(QWebEnginePage* page, const QUrl& securityOrigin, const QString& message,
                                         const QString& defaultValue) override;
 
-    // Carries out one call from a trusted frame: the page's result, std::nullopt for undefined.
+    // Carries out one call from a trusted frame: the page's result, std::nullopt for undefined,
+    // also when the call failed with an exception.
     std::optional<std::string> Execute(const HvBridgeCall& call, IHvCallingPage& page);
 
 private:

@@ -8,23 +8,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-// The window's layout in dialog units (a quarter of the average character width, an eighth of the
-// line height of the dialog's font), as the window has always been laid out.
-struct DialogUnits {
-    int baseX;
-    int baseY;
-    QRect Map(int x, int y, int w, int h) const { return {x * baseX / 4, y * baseY / 8, w * baseX / 4, h * baseY / 8}; }
-};
-
-DialogUnits UnitsOf(const QFont& font)
-{
-    const QFontMetrics metrics(font);
-    return {metrics.averageCharWidth(), metrics.height()};
-}
-
-} // namespace
+#include "platform/qt_dialog_units.h"
 
 HvCefClientFileDownload::HvCefClientFileDownload(std::function<void()> onCancel)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -36,16 +20,16 @@ HvCefClientFileDownload::HvCefClientFileDownload(std::function<void()> onCancel)
     setWindowTitle(QStringLiteral("准备下载"));
     setWindowIcon(QApplication::windowIcon());
 
-    const DialogUnits units = UnitsOf(font());
-    setFixedSize(units.Map(0, 0, 235, 78).size());
+    UseDialogFont(*this);
+    setFixedSize(DialogUnitRect(*this, 0, 0, 235, 78).size());
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setGeometry(units.Map(97, 57, 50, 14));
+    cancel->setGeometry(DialogUnitRect(*this, 97, 57, 50, 14));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &HvCefClientFileDownload::reject);
-    m_progress->setGeometry(units.Map(7, 20, 221, 14));
+    m_progress->setGeometry(DialogUnitRect(*this, 7, 20, 221, 14));
     ShowRange(0);
     m_progress->setTextVisible(false);
-    m_text->setGeometry(units.Map(7, 36, 191, 8 + 2));
+    m_text->setGeometry(DialogUnitRect(*this, 7, 36, 191, 8 + 2));
 }
 
 void HvCefClientFileDownload::ShowRange(std::int64_t rangeKiB)

@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "transfer/hv_dialog_parts.h"
+#include "platform/qt_dialog_units.h"
+#include "print/hv_print_layout.h"
 
 HvEmsPrinter::HvEmsPrinter(IPrintSystem& system, IHvPrintDevice& device, IMessageBox& boxes, ITimer& timer)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -15,9 +16,7 @@ HvEmsPrinter::HvEmsPrinter(IPrintSystem& system, IHvPrintDevice& device, IMessag
       m_wait(system, timer, boxes)
 {
     setModal(true);
-    QFont font = this->font();
-    font.setPointSize(8);
-    setFont(font);
+    UseDialogFont(*this);
     setFixedSize(DialogUnitRect(*this, 0, 0, 175, 34).size());
     m_status->setObjectName(QStringLiteral("statusText"));
     m_status->setGeometry(DialogUnitRect(*this, 61, 12, 91, 8));
@@ -26,6 +25,13 @@ HvEmsPrinter::HvEmsPrinter(IPrintSystem& system, IHvPrintDevice& device, IMessag
     icon->setGeometry(DialogUnitRect(*this, 29, 6, 21, 20));
     icon->setScaledContents(true);
     icon->setPixmap(QPixmap(QStringLiteral(":/print/ems_printer.png")));
+}
+
+void HvEmsPrinter::SetLayout(const std::string& layout)
+{
+    // The dialog's copy leaves room for the layout reader to read it in place.
+    m_request.layout.reserve(layout.size() + kLayoutReadPadding);
+    m_request.layout.assign(layout);
 }
 
 int HvEmsPrinter::DoModal()

@@ -28,7 +28,7 @@ class HvEmsPrinter final : public QDialog {
 public:
     HvEmsPrinter(IPrintSystem& system, IHvPrintDevice& device, IMessageBox& boxes, ITimer& timer);
 
-    void SetLayout(std::string layout) { m_request.layout = std::move(layout); }
+    void SetLayout(const std::string& layout);
     void SetOffsets(int x, int y)
     {
         m_request.offsetX = x;

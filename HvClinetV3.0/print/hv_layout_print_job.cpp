@@ -15,15 +15,16 @@ HvLayoutJobOutcome Fail(IMessageBox& boxes, const char* text, const char* captio
     return HvLayoutJobOutcome{kPrintFailed, {}};
 }
 
-void DrawItem(const HvLayoutItem& item, std::int64_t x, std::int64_t y, HvPrintCanvas& canvas)
+// `text` takes the item's text: one buffer serves every item of the job.
+void DrawItem(const HvLayoutItem& item, std::int64_t x, std::int64_t y, std::string& text, HvPrintCanvas& canvas)
 {
+    text.assign(item.text);
     switch (item.kind) {
-    case HvLayoutItem::Kind::ImageToSize: canvas.DrawImageToSize(x, y, item.text, item.width, item.height); break;
-    case HvLayoutItem::Kind::ImageToWidth: canvas.DrawImageToWidth(x, y, item.text, item.width); break;
-    case HvLayoutItem::Kind::ImageNatural: canvas.DrawImageNatural(x, y, item.text); break;
+    case HvLayoutItem::Kind::ImageToSize: canvas.DrawImageToSize(x, y, text, item.width, item.height); break;
+    case HvLayoutItem::Kind::ImageToWidth: canvas.DrawImageToWidth(x, y, text, item.width); break;
+    case HvLayoutItem::Kind::ImageNatural: canvas.DrawImageNatural(x, y, text); break;
     case HvLayoutItem::Kind::Text:
-        canvas.DrawTextItem(x, y, item.text, item.fontHeight, item.width, item.height, item.bold, item.flags,
-                            item.fontName);
+        canvas.DrawTextItem(x, y, text, item.fontHeight, item.width, item.height, item.bold, item.flags, item.fontName);
         break;
     }
 }
@@ -32,11 +33,12 @@ void DrawItem(const HvLayoutItem& item, std::int64_t x, std::int64_t y, HvPrintC
 bool DrawLayoutPages(const HvLayout& layout, std::int64_t offsetX, std::int64_t offsetY,
                      const std::function<bool()>& startPage, HvPrintCanvas& canvas)
 {
+    std::string text;
     for (const std::vector<HvLayoutItem>& page : layout.pages) {
         if (!startPage())
             return false;
         for (const HvLayoutItem& item : page)
-            DrawItem(item, item.x + offsetX, item.y + offsetY, canvas);
+            DrawItem(item, item.x + offsetX, item.y + offsetY, text, canvas);
     }
     return true;
 }
@@ -58,6 +60,7 @@ HvLayoutJobOutcome RunLayoutJob(const HvLayoutJobRequest& request, IPrintSystem&
     const std::optional<PrinterDefaults> defaults = system.Defaults(*printer);
     if (!defaults)
         return Fail(boxes, "当前没有设置默认打印机（1）！");
+    // The items' texts are views of the request's layout text, which outlives the job.
     const std::optional<HvLayout> layout = ParseLayout(request.layout);
     if (!layout)
         return Fail(boxes, "无效的数据格式！");

@@ -3,8 +3,8 @@
 // plain values with the key rules and defaults of the layout format; items that lack "x", "y" or
 // "text" are left out. Pure functions; any thread.
 
-#include <json/value.h>
-
+#include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +18,7 @@ struct HvLayoutItem {
     Kind kind = Kind::Text;
     int x = 0; // mm, without the offsets
     int y = 0;
-    std::string text; // the text, or the base64 image data
+    std::string_view text; // the text, or the base64 image data; see HvLayout
     int fontHeight = 3;
     int width = 0;
     int height = 50;
@@ -31,19 +31,26 @@ struct HvLayout {
     std::vector<std::vector<HvLayoutItem>> pages;
     // From the first item of the first page; empty when there is none.
     PrintJobOptions options;
+    // The item texts that the layout wrote with escapes, unescaped. Every other text is a view of
+    // the layout text itself, so that a layout of pictures is not held twice.
+    std::deque<std::string> unescaped;
 };
 
-// The layout in `json`, or nothing when it is not JSON or its root is not an array. A page that is
-// not an array prints empty; an item that is not an object is left out.
+// Layouts nested deeper than this are not read.
+inline constexpr int kMaxLayoutDepth = 1000;
+// A layout text with this much spare capacity after its end is read in place, without a copy.
+inline constexpr size_t kLayoutReadPadding = 64;
+
+// The layout in `json`, or nothing when `json` is not one JSON text (nested deeper than
+// kMaxLayoutDepth, or followed by more than white space, counts as not JSON) or its root is not
+// an array. A page that is not an array prints empty; an item that is not an object is left out.
+// Item texts view `json` or the layout itself: both must outlive the items, `json` unchanged.
+//
+// Item keys: an integer key takes a number truncated toward zero within the 32-bit range, true 1,
+// false and null 0, or a string as the decimal integer at its start (no digits: 0); a string key
+// takes a string as it is, null "", true/false "true"/"false". A value of any other kind counts as
+// an absent key. Of a key written twice, the last counts.
 std::optional<HvLayout> ParseLayout(const std::string& json);
 
-// An integer key: a number truncated toward zero within the 32-bit range, true 1, false and null 0,
-// a string as the decimal integer at its start (no digits: 0). Nothing for anything else, which
-// the item then treats as absent.
-std::optional<int> LayoutInt(const Json::Value& value);
-// A string key: a string as it is, null "", true/false "true"/"false"; nothing for anything else.
-std::optional<std::string> LayoutString(const Json::Value& value);
 // The text flags of an alignment word (exact, case-sensitive); 0 for any other.
 unsigned AlignmentFlags(std::string_view word);
-// Orientation and duplex as the first item of the first page of `root` asks for them.
-PrintJobOptions JobOptionsOf(const Json::Value& root);

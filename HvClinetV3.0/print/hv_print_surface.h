@@ -58,7 +58,7 @@ public:
     // Decodes an encoded image (PNG, JPEG, BMP, GIF, ...) as the one to draw next; nothing when the
     // bytes are not a readable image or it would be too large to hold.
     virtual std::optional<HvImageSize> LoadImage(const std::string& bytes) = 0;
-    // Draws the loaded image stretched into `target`, blending its alpha channel.
+    // Draws the loaded image stretched into `target`, blending its alpha channel, and lets it go.
     virtual void DrawImage(const HvDeviceRect& target) = 0;
 };
 

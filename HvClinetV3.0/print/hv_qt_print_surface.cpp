@@ -145,10 +145,7 @@ std::optional<HvImageSize> HvQtPrintSurface::LoadImage(const std::string& bytes)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // The header's size decides before any pixel memory is taken.
-    const QSize size = reader.size();
-    if (size.isValid() && static_cast<qint64>(size.width()) * size.height() * 4 > kMaxPrintImageBytes)
-        return std::nullopt;
+    // The reader refuses a picture over its allocation limit from the header's size.
     if (!reader.read(&m_image) || m_image.isNull())
         return std::nullopt;
     return HvImageSize{m_image.width(), m_image.height()};
@@ -160,4 +157,5 @@ void HvQtPrintSurface::DrawImage(const HvDeviceRect& target)
         return;
     m_painter.drawImage(QRectF(target.left, target.top, target.Width(), target.Height()), m_image,
                         QRectF(m_image.rect()));
+    m_image = QImage();
 }

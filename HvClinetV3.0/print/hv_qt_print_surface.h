@@ -1,7 +1,10 @@
 #pragma once
 // IHvPrintSurface on a QPainter that draws on a QPrinter: fonts sized by their whole cell (ascent
 // and descent) as a printer device context sizes them, text placed by the top of its cell, one text
-// layout for measuring and drawing, images decoded by QImageReader within a size limit.
+// layout for measuring and drawing, images decoded by QImageReader within its allocation limit
+// (QImageReader::allocationLimit(), 128 MB unless the program sets another): a picture whose decoded
+// form would take more is refused before any pixel memory is taken and draws nothing. A decoded
+// picture is held from its loading to its drawing only.
 //
 // GUI thread; owned by its document, whose painter and printer it borrows.
 
@@ -15,9 +18,6 @@
 
 class QPainter;
 class QPrinter;
-
-// Images that would take more memory than this once decoded are not decoded.
-inline constexpr qint64 kMaxPrintImageBytes = 256LL * 1024 * 1024;
 
 class HvQtPrintSurface final : public IHvPrintSurface {
 public:

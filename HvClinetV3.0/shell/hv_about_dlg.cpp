@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "common/hv_client_values.h"
-#include "shell/hv_window_geometry.h"
+#include "platform/qt_dialog_units.h"
 
 CAboutDlg::CAboutDlg(const QIcon& icon, QWidget* parent) : QDialog(parent)
 {
@@ -29,8 +29,8 @@ CAboutDlg::CAboutDlg(const QIcon& icon, QWidget* parent) : QDialog(parent)
     layout->addWidget(copyright, 1, 1);
     layout->addWidget(buttons, 0, 2, 2, 1, Qt::AlignTop);
 
-    // The box keeps the size of its template, 170 x 62 dialog units.
-    const QFontMetrics metrics(font());
-    const HvRect size = DialogUnitsToPixels(170, 62, metrics.averageCharWidth(), metrics.height());
-    setFixedSize(QSize(size.width, size.height).expandedTo(sizeHint()));
+    // The box keeps the size of its template, 170 x 62 dialog units of its 9-point font.
+    constexpr double kTemplatePoints = 9;
+    UseDialogFont(*this, kTemplatePoints);
+    setFixedSize(DialogUnitRect(*this, 0, 0, 170, 62, kTemplatePoints).size().expandedTo(sizeHint()));
 }

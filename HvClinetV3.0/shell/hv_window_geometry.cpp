@@ -11,8 +11,3 @@ std::optional<HvRect> BrowserRectOnResize(bool minimised, int width, int height)
         return std::nullopt;
     return HvRect{0, 0, width, height};
 }
-
-HvRect DialogUnitsToPixels(int widthUnits, int heightUnits, int averageCharWidth, int charHeight)
-{
-    return HvRect{0, 0, widthUnits * averageCharWidth / 4, heightUnits * charHeight / 8};
-}

@@ -18,7 +18,3 @@ HvRect MainWindowRect(const HvRect& workArea);
 // Where the browser goes after the main window's client area took `width` x `height`: the whole
 // client area, or nothing to do while minimised or empty.
 std::optional<HvRect> BrowserRectOnResize(bool minimised, int width, int height);
-
-// A dialog template's size in dialog units turned into pixels for a font whose average character
-// width and height are given: 4 units a character across, 8 units a character down.
-HvRect DialogUnitsToPixels(int widthUnits, int heightUnits, int averageCharWidth, int charHeight);

@@ -8,6 +8,7 @@
 #include "cookies/hv_cookie_synchronizer.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/qt_dialog_units.h"
 #include "transfer/hv_curl_client.h"
 #include "transfer/hv_dialog_parts.h"
 #include "transfer/hv_download_to_path.h"
@@ -32,6 +33,7 @@ HvDownloadDialog::HvDownloadDialog(IMessageBox& boxes, const HvCookieSynchronize
 {
     setWindowTitle(QStringLiteral("请稍候......"));
     setModal(true);
+    UseDialogFont(*this);
     setFixedSize(DialogUnitRect(*this, 0, 0, 205, 55).size());
     m_bar->setObjectName(QStringLiteral("progressBar"));
     m_bar->setGeometry(DialogUnitRect(*this, 7, 20, 191, 14));

@@ -9,6 +9,7 @@
 #include "common/hv_url_parts.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/qt_dialog_units.h"
 #include "transfer/hv_curl_client.h"
 #include "transfer/hv_dialog_parts.h"
 
@@ -23,6 +24,7 @@ CUploadFileDlg::CUploadFileDlg(IMessageBox& boxes, IClock& clock, QWidget* paren
     setWindowTitle(QStringLiteral("正在上传......"));
     setModal(true);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    UseDialogFont(*this);
     setFixedSize(DialogUnitRect(*this, 0, 0, 205, 49).size());
     m_bar->setObjectName(QStringLiteral("progressBar"));
     m_bar->setGeometry(DialogUnitRect(*this, 7, 7, 191, 14));

@@ -2,6 +2,10 @@
 
 #include <QUrl>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include "bridge/hv_cef_client_v8_handler.h"
 #include "fake_calling_page.h"
 #include "support/fake_main_window.h"
@@ -330,6 +334,53 @@ TEST_F(Dispatcher, PromptsThatAreNotCallsAreLeftToThePage)
                                        QString::fromLatin1(kHvBridgePromptMarker), QString::fromUtf8(text)),
                   QStringLiteral("{}"))
             << text;
+    EXPECT_TRUE(Effects().empty());
+}
+
+// What a service throws fails that call alone: the page gets undefined and the next call is served.
+TEST_F(Dispatcher, AnExceptionFromAServiceFailsItsCallOnly)
+{
+    const QUrl origin(QStringLiteral("http://127.0.0.1"));
+    const QString marker = QString::fromLatin1(kHvBridgePromptMarker);
+    const QString call =
+        QStringLiteral(R"({"n":"getMd5FromString","u":"http://127.0.0.1/p","a":[{"t":"string","v":"a"}]})");
+    const std::function<void()> faults[] = {
+        [] { throw std::runtime_error("Exceeded stackLimit"); },
+        [] { throw std::bad_alloc(); },
+        [] { throw 7; },
+    };
+    for (const auto& fault : faults) {
+        services.fault = fault;
+        EXPECT_EQ(handler.HandlePrompt(nullptr, origin, marker, call), QStringLiteral("{}"));
+        EXPECT_EQ(Call("printTemplate", {S("L")}), std::nullopt);
+    }
+    services.fault = nullptr;
+    EXPECT_EQ(handler.HandlePrompt(nullptr, origin, marker, call), QStringLiteral(R"({"r":"answer"})"));
+}
+
+// Call descriptions a hostile page could send through a raw prompt(): read as no call.
+TEST_F(Dispatcher, HostileCallDescriptionsAreNoCalls)
+{
+    const QString deepArgument = QStringLiteral(R"({"n":"getMd5FromString","a":[)") +
+                                 QStringLiteral("[").repeated(1100) + QStringLiteral("]").repeated(1100) +
+                                 QStringLiteral("]}");
+    const struct {
+        const char* name;
+        QString text;
+    } rows[] = {
+        {"nested 1100 deep", QStringLiteral("[").repeated(1100) + QStringLiteral("]").repeated(1100)},
+        {"an argument nested 1100 deep", deepArgument},
+        {"objects nested 100000 deep",
+         QStringLiteral(R"({"a":)").repeated(100000) + QStringLiteral("1") + QStringLiteral("}").repeated(100000)},
+        {"an unterminated string of 16 MiB", QStringLiteral(R"({"n":")") + QString(16 << 20, QLatin1Char('A'))},
+        {"arguments of another type", QStringLiteral(R"({"n":"getMd5FromString","a":{"0":"a"}})")},
+        {"a name of another type", QStringLiteral(R"({"n":["getMd5FromString"],"a":[]})")},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(handler.HandlePrompt(nullptr, QUrl(QStringLiteral("http://127.0.0.1")),
+                                       QString::fromLatin1(kHvBridgePromptMarker), row.text),
+                  QStringLiteral("{}"))
+            << row.name;
     EXPECT_TRUE(Effects().empty());
 }
 

@@ -44,14 +44,18 @@ CupsJob JobAttributes(int id)
 
 } // namespace
 
-CupsTestQueue::CupsTestQueue() : m_name("hv-print-test-" + std::to_string(QCoreApplication::applicationPid()))
+CupsTestQueue::CupsTestQueue(Kind kind)
+    : m_name("hv-print-test-" + std::to_string(QCoreApplication::applicationPid()) + (kind == Kind::Raw ? "-raw" : ""))
 {
     const QString source = qEnvironmentVariable("HV_SOURCE_DIR");
     const QString name = QString::fromStdString(m_name);
+    const QStringList device =
+        kind == Kind::Raw
+            ? QStringList{QStringLiteral("file:///dev/null"), QStringLiteral("raw")}
+            : QStringList{QStringLiteral("cups-pdf:/"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")};
     m_ready = Run(QStringLiteral("bash"), {source + QStringLiteral("/scripts/start-cups.sh")}) &&
-              Run(QStringLiteral("lpadmin"),
-                  {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-E"),
-                   QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")});
+              Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-v"), device[0],
+                                              QStringLiteral("-E"), QStringLiteral("-m"), device[1]});
     if (m_ready)
         qputenv("LPDEST", m_name.c_str());
 }

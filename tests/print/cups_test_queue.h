@@ -1,6 +1,7 @@
 #pragma once
-// A cups-pdf queue of the test's own on the local scheduler (started by scripts/start-cups.sh when
-// it is not running), made the default of this process through LPDEST and removed at the end.
+// A queue of the test's own on the local scheduler (started by scripts/start-cups.sh when it is not
+// running), made the default of this process through LPDEST and removed at the end: a cups-pdf queue,
+// or a raw one (no driver, no media, no resolution) that throws its jobs away.
 // Reads jobs back over IPP and from the spool folder, where the scheduler keeps what it was sent.
 
 #include <QString>
@@ -17,8 +18,9 @@ struct CupsJob {
 
 class CupsTestQueue {
 public:
+    enum class Kind { CupsPdf, Raw };
     // Starts the scheduler if needed and adds the queue; Ready() tells whether that worked.
-    CupsTestQueue();
+    explicit CupsTestQueue(Kind kind = Kind::CupsPdf);
     ~CupsTestQueue();
     CupsTestQueue(const CupsTestQueue&) = delete;
     CupsTestQueue& operator=(const CupsTestQueue&) = delete;

@@ -57,7 +57,9 @@ TEST_F(EmsPrinterTest, PrintsThenWaitsForTheQueueAndEndsWith100)
     EXPECT_EQ(device.documents[0].title, ",请稍后");
     EXPECT_EQ(device.documents[0].Pages().size(), 1u);
     EXPECT_TRUE(boxes.Shown().empty());
-    // A top-most pop-up without caption.
+    // A top-most pop-up without caption, 175 x 34 dialog units of the 8-point dialog font.
+    ASSERT_EQ(dialog.logicalDpiY(), 96);
+    EXPECT_EQ(dialog.size(), QSize(263, 55));
     EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(dialog.parentWidget());

@@ -134,6 +134,78 @@ TEST_F(PrintBridgeGui, TwoArgumentsDoNothingAndBadJsonIsReported)
     EXPECT_TRUE(NewJobs().empty());
 }
 
+// Layouts a hostile page could send, built in the page: what is not a layout is refused with the
+// format message and nothing printed; shapes the layout rules cover print what is left. Either
+// way the call returns and the page's next call is answered.
+TEST_F(PrintBridgeGui, HostileLayoutsAreRefusedOrPrintWhatIsLeftAndTheNextCallIsAnswered)
+{
+    const struct {
+        const char* name;
+        const char* layout; // a script expression
+        bool refused;
+        int pages; // printed when not refused
+    } rows[] = {
+        {"nested 1001 deep", "'['.repeat(1001) + ']'.repeat(1001)", true, 0},
+        {"nested 1001 deep inside an item",
+         R"('[[{"x":1,"y":1,"text":"A","extra":' + '['.repeat(998) + ']'.repeat(998) + '}]]')", true, 0},
+        {"objects nested 100000 deep", R"('{"a":'.repeat(100000) + '1' + '}'.repeat(100000))", true, 0},
+        {"arrays nested 1000 deep", "'['.repeat(1000) + ']'.repeat(1000)", false, 1},
+        {"an unterminated string of 16 MiB", R"('[["' + 'A'.repeat(16 << 20))", true, 0},
+        {"a number beyond every range",
+         R"('[[{"x":1e400,"y":1,"text":"A"},{"x":123456789012345678901234,"y":1,"text":"B"}]]')", false, 1},
+        {"a root object", R"('{"0":[[{"x":1,"y":1,"text":"A"}]]}')", true, 0},
+        {"a root string", R"('"[[]]"')", true, 0},
+        {"text after the layout", R"('[[{"x":1,"y":1,"text":"A"}]] [')", true, 0},
+        {"pages and items of other types", R"('[5,"page",{"x":1},[7,null,[],{"x":[],"y":{},"text":{}}]]')", false, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t boxes = PrintEnv().boxes.Shown().size();
+        const size_t jobs = PrintEnv().queue.Jobs().size();
+        EXPECT_EQ(Call(QStringLiteral("printTemplate(%1)").arg(QString::fromUtf8(row.layout))),
+                  QStringLiteral("undefined"));
+        EXPECT_EQ(Call(QStringLiteral("getMd5FromString('a')")), QStringLiteral("0cc175b9c0f1b6a831c399e269772661"));
+        const auto shown = PrintEnv().boxes.Shown();
+        const auto queued = PrintEnv().queue.Jobs();
+        if (row.refused) {
+            ASSERT_EQ(shown.size(), boxes + 1);
+            EXPECT_EQ(shown.back().text, "无效的数据格式！");
+            EXPECT_EQ(queued.size(), jobs);
+        } else {
+            EXPECT_EQ(shown.size(), boxes);
+            ASSERT_EQ(queued.size(), jobs + 1);
+            EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {CupsTestQueue::SpoolFile(queued.back().id)})
+                            .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(row.pages))));
+        }
+    }
+}
+
+// A queue that describes neither media nor resolution prints on A4 without margins.
+TEST_F(PrintBridgeGui, AQueueWithoutADriverPrintsOnA4)
+{
+    const QByteArray queue = qgetenv("LPDEST");
+    {
+        CupsTestQueue raw(CupsTestQueue::Kind::Raw);
+        ASSERT_TRUE(raw.Ready());
+        EXPECT_EQ(Call(QStringLiteral("printTemplate(%1)")
+                           .arg(JsLiteral(QStringLiteral(R"([[{"x":10,"y":10,"text":"RawQueue"}]])")))),
+                  QStringLiteral("undefined"));
+        EXPECT_TRUE(NewBoxes().empty());
+        const auto jobs = raw.Jobs();
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].state, 9);
+        const QString pdf = CupsTestQueue::SpoolFile(jobs[0].id);
+        EXPECT_TRUE(
+            RunTool(QStringLiteral("pdfinfo"), {pdf})
+                .contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))))
+            << RunTool(QStringLiteral("pdfinfo"), {pdf}).toStdString();
+        const auto words = PdfWords(pdf, 1);
+        ASSERT_EQ(words.size(), 1u);
+        EXPECT_NEAR(words[0].box.left(), 10, 1.5);
+    }
+    qputenv("LPDEST", queue);
+}
+
 TEST_F(PrintBridgeGui, WithoutADefaultPrinterNothingIsPrinted)
 {
     const QByteArray queue = qgetenv("LPDEST");

@@ -1,23 +1,24 @@
-// The layout JSON: key coercions, alignment words, orientation and duplex, odd shapes.
+// The layout JSON: key coercions, alignment words, orientation and duplex, odd shapes, texts that
+// are not layouts.
 #include <gtest/gtest.h>
 
-#include <json/reader.h>
-
-#include <memory>
+#include <climits>
+#include <string>
 
 #include "print/hv_print_layout.h"
 #include "print/hv_print_surface.h"
 
 namespace {
 
-Json::Value Json(const std::string& text)
+// A one-page layout whose page holds one item, or nothing when the item is left out. Its texts
+// stay valid while `json` and the layout do.
+std::optional<HvLayout> OneItemLayout(const std::string& json)
 {
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
-    return value;
+    std::optional<HvLayout> layout = ParseLayout(json);
+    EXPECT_TRUE(layout && layout->pages.size() == 1) << json;
+    if (!layout || layout->pages.size() != 1 || layout->pages[0].size() != 1)
+        return std::nullopt;
+    return layout;
 }
 
 TEST(PrintLayout, IntegerKeyCoercions)
@@ -49,11 +50,18 @@ TEST(PrintLayout, IntegerKeyCoercions)
         {"2147483647.9", INT_MAX},
         {"\"99999999999\"", std::nullopt},
         {"\"-2147483648x\"", INT_MIN},
+        {"\"\\u0031\\u0035\"", 15},
+        {"-0", 0},
+        {"123456789012345678901234", std::nullopt},
+        {"1e400", std::nullopt},
         {"[1]", std::nullopt},
         {"{}", std::nullopt},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(LayoutInt(Json(std::string("[") + row.json + "]")[0]), row.expected) << row.json;
+    // As "x": a value that does not count leaves the item out.
+    for (const auto& row : rows) {
+        const auto layout = OneItemLayout(std::string(R"([[{"y":0,"text":"","x":)") + row.json + "}]]");
+        EXPECT_EQ(layout ? std::optional<int>(layout->pages[0][0].x) : std::nullopt, row.expected) << row.json;
+    }
 }
 
 TEST(PrintLayout, StringKeyCoercions)
@@ -62,11 +70,19 @@ TEST(PrintLayout, StringKeyCoercions)
         const char* json;
         std::optional<std::string> expected;
     } rows[] = {
-        {"\"宋体\"", "宋体"}, {"null", ""},          {"true", "true"},     {"false", "false"},
-        {"5", std::nullopt},  {"1.5", std::nullopt}, {"[]", std::nullopt}, {"{}", std::nullopt},
+        {"\"宋体\"", "宋体"},  {"\"a\\u0041\\n\\/\"", "aA\n/"},
+        {"null", ""},          {"true", "true"},
+        {"false", "false"},    {"5", std::nullopt},
+        {"1.5", std::nullopt}, {"[]", std::nullopt},
+        {"{}", std::nullopt},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(LayoutString(Json(std::string("[") + row.json + "]")[0]), row.expected) << row.json;
+    // As "text": a value that does not count leaves the item out.
+    for (const auto& row : rows) {
+        const std::string json = std::string(R"([[{"x":0,"y":0,"text":)") + row.json + "}]]";
+        const auto layout = OneItemLayout(json);
+        EXPECT_EQ(layout ? std::optional<std::string>(layout->pages[0][0].text) : std::nullopt, row.expected)
+            << row.json;
+    }
 }
 
 TEST(PrintLayout, AlignmentWords)
@@ -113,7 +129,7 @@ TEST(PrintLayout, OrientationAndDuplexComeFromTheFirstItemOnly)
 
 TEST(PrintLayout, ItemsTakeTheirDefaultsAndSkipWithoutPosition)
 {
-    const auto layout = ParseLayout(R"([[
+    const std::string json = R"([[
         {"x":10,"y":20,"text":"A"},
         {"x":"15","text":"no y"},
         {"x":1,"y":2,"text":"B","fontheight":0,"width":"40","height":null,"bold":2,"align":"middle","fontname":"黑体"},
@@ -121,7 +137,8 @@ TEST(PrintLayout, ItemsTakeTheirDefaultsAndSkipWithoutPosition)
         {"x":1,"y":2,"text":5},
         "not an item",
         {"x":1.9,"y":true,"text":null,"fontheight":[],"bold":-1,"align":5,"fontname":false}
-    ]])");
+    ]])";
+    const auto layout = ParseLayout(json);
     ASSERT_TRUE(layout);
     ASSERT_EQ(layout->pages.size(), 1u);
     const auto& items = layout->pages[0];
@@ -186,6 +203,82 @@ TEST(PrintLayout, ShapesOtherThanArraysOfArrays)
     EXPECT_TRUE(layout->pages[1].empty());
     EXPECT_TRUE(layout->pages[2].empty());
     EXPECT_EQ(layout->pages[3].size(), 1u);
+}
+
+// Texts that are not one JSON text are not layouts, wherever the fault stands, also in keys no rule
+// reads; nesting beyond the reader's limit counts as not JSON.
+TEST(PrintLayout, TextsThatAreNotJsonAreNotLayouts)
+{
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto nestedInItem = [](int depth) {
+        return R"([[{"x":1,"y":1,"text":"A","extra":)" + std::string(depth - 3, '[') + std::string(depth - 3, ']') +
+               "}]]";
+    };
+    const auto nestedObjects = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += R"({"a":)";
+        return text + "1" + std::string(depth, '}');
+    };
+    const struct {
+        std::string name;
+        std::string json;
+        bool layout;
+    } rows[] = {
+        {"arrays 1000 deep", nested(kMaxLayoutDepth), true},
+        {"arrays 1001 deep", nested(kMaxLayoutDepth + 1), false},
+        {"an item's value 1000 deep", nestedInItem(kMaxLayoutDepth), true},
+        {"an item's value 1001 deep", nestedInItem(kMaxLayoutDepth + 1), false},
+        {"objects 100000 deep", nestedObjects(100000), false},
+        {"a bad atom in a key no rule reads", R"([[{"x":1,"y":1,"text":"A","z":tru}]])", false},
+        {"a bad escape in a key no rule reads", R"([[{"x":1,"y":1,"text":"A","z":"\q"}]])", false},
+        {"a bad number", R"([[{"x":01,"y":1,"text":"A"}]])", false},
+        {"a comma before the end", R"([[{"x":1,"y":1,"text":"A"},]])", false},
+        {"text after the root", R"([[{"x":1,"y":1,"text":"A"}]] [)", false},
+        {"a comment", "[[]] // pages", false},
+        {"an unterminated text", R"([["AAAA)", false},
+        {"white space around the root", " \n[[]]\t\r\n ", true},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ParseLayout(row.json).has_value(), row.layout) << row.name;
+}
+
+TEST(PrintLayout, KeysAreReadUnescapedAndTheLastOfTwoCounts)
+{
+    const std::string json =
+        R"([[{"\u0078":1,"y":2,"y":3,"text":"\"A\"","text":"B\u00e9","fontname":"黑体","fontname":null}]])";
+    const auto layout = OneItemLayout(json);
+    ASSERT_TRUE(layout);
+    const HvLayoutItem* item = &layout->pages[0][0];
+    EXPECT_EQ(item->x, 1);
+    EXPECT_EQ(item->y, 3);
+    EXPECT_EQ(item->text, "Bé");
+    EXPECT_EQ(item->fontName, "");
+}
+
+// A text written without escapes is not copied: the item views the layout text.
+TEST(PrintLayout, PlainTextsViewTheLayoutText)
+{
+    const std::string json = R"([[{"x":1,"y":2,"imagetype":"base64","text":"iVBORw0KGgo="}]])";
+    const auto layout = ParseLayout(json);
+    ASSERT_TRUE(layout && layout->pages.size() == 1 && layout->pages[0].size() == 1);
+    const std::string_view text = layout->pages[0][0].text;
+    EXPECT_EQ(text, "iVBORw0KGgo=");
+    EXPECT_EQ(text.data(), json.data() + json.find("iVBOR"));
+    EXPECT_TRUE(layout->unescaped.empty());
+}
+
+// A text with room after its end is read where it is; items view it either way.
+TEST(PrintLayout, ATextWithRoomAfterItIsReadInPlace)
+{
+    std::string json = R"([[{"x":1,"y":2,"text":"A"}]])";
+    for (size_t spare : {size_t(0), kLayoutReadPadding}) {
+        json.shrink_to_fit();
+        json.reserve(json.size() + spare);
+        const auto layout = ParseLayout(json);
+        ASSERT_TRUE(layout && layout->pages.size() == 1 && layout->pages[0].size() == 1) << spare;
+        EXPECT_EQ(layout->pages[0][0].text.data(), json.data() + json.find('A')) << spare;
+    }
 }
 
 } // namespace

@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include "common/hv_base64.h"
 #include "pdf_probe.h"
@@ -15,6 +20,7 @@
 #include "support/recording_print_system.h"
 #include "print/hv_layout_print_job.h"
 #include "print/hv_qt_print_device.h"
+#include "print/hv_qt_print_surface.h"
 
 namespace {
 
@@ -183,6 +189,39 @@ TEST_F(QtPrintRender, LandscapeAndDuplexReachTheQueueAndThePage)
     EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
     // The PDF file was the queue's to take: none is left behind.
     EXPECT_FALSE(QFile::exists(QString::fromStdString(system.submissions[0].path)));
+}
+
+// One limit for pictures, the reader's: one whose decoded form would exceed it is not decoded (and
+// draws nothing, as a bad picture does); one just within it is.
+TEST(QtPrintSurface, PicturesBeyondTheReadersLimitAreNotDecoded)
+{
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("limit.pdf")));
+    QPainter painter(&printer);
+    HvQtPrintSurface surface(painter, printer);
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    ASSERT_GT(limit, 0);
+    // 32-bit pixels, as a PNG without alpha decodes.
+    const int within = static_cast<int>(std::sqrt(double(limit) / 4)) - 1;
+    const struct {
+        int side;
+        bool decoded;
+    } rows[] = {{within, true}, {within + 2, false}};
+    for (const auto& row : rows) {
+        QImage image(row.side, row.side, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+        image = QImage();
+        const auto size = surface.LoadImage(png.toStdString());
+        EXPECT_EQ(size.has_value(), row.decoded) << row.side;
+        if (size)
+            surface.DrawImage({0, 0, 10, 10});
+    }
 }
 
 } // namespace

@@ -33,9 +33,4 @@ TEST(BrowserRectOnResize, FillsTheClientAreaUnlessMinimisedOrEmpty)
     EXPECT_FALSE(BrowserRectOnResize(false, 800, 0));
 }
 
-TEST(DialogUnitsToPixels, FourUnitsAcrossAndEightDownPerCharacter)
-{
-    EXPECT_EQ(DialogUnitsToPixels(170, 62, 6, 13), (HvRect{0, 0, 255, 100}));
-}
-
 } // namespace

@@ -2,6 +2,7 @@
 // Test double for every service of the dispatcher: records each call as one line of text, with
 // its arguments, and answers from fields the test sets.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +128,8 @@ public:
 
     std::vector<std::string> calls;
     std::optional<std::string> answer = std::string("answer");
+    // Runs inside every call once it is recorded: a test's fault (an exception) for the caller.
+    std::function<void()> fault;
     std::vector<std::unique_ptr<IHvPageCallback>> kept;
 
 private:
@@ -134,6 +137,8 @@ private:
     bool Record(std::string line)
     {
         calls.push_back(std::move(line));
+        if (fault)
+            fault();
         return true;
     }
 };
