@@ -1,9 +1,14 @@
 // Sets and gets per second of HvLocalStore beside the same statements on a bare SQLite connection
-// with the same durability settings, both on files next to this program (where vks.dat lives).
-// Run: build/bench/bench_local_store  (the "ratio" lines are ours / bare SQLite's operations per second).
+// with the same durability settings, both on files next to this program (where vks.dat lives), and
+// sets beside the floor of any durable write: a record of the same size appended to a file and
+// flushed (fdatasync), once per write.
+// Run: build/bench/bench_local_store  (the "ratio" lines are ours / the reference's operations per second).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include "common/hv_md5.h"
@@ -52,7 +57,7 @@ public:
     {
         sqlite3_open(path.c_str(), &m_db);
         sqlite3_exec(m_db,
-                     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                      "CREATE TABLE kv (k BLOB PRIMARY KEY NOT NULL, v BLOB NOT NULL) WITHOUT ROWID;",
                      nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(m_db, "INSERT INTO kv (k, v) VALUES (?1, ?2) ON CONFLICT (k) DO UPDATE SET v = excluded.v",
@@ -87,6 +92,26 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_set = nullptr;
     sqlite3_stmt* m_get = nullptr;
+};
+
+// The physical reference: each write appends its key and value to a file and flushes it.
+class AppendAndFlush {
+public:
+    explicit AppendAndFlush(const std::string& path) : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600))
+    {
+    }
+    ~AppendAndFlush() { ::close(m_fd); }
+    void Set(const std::string& key, const std::string& value)
+    {
+        m_record.assign(key).append(value);
+        if (::write(m_fd, m_record.data(), m_record.size()) != static_cast<ssize_t>(m_record.size()) ||
+            ::fdatasync(m_fd) != 0)
+            std::abort();
+    }
+
+private:
+    int m_fd;
+    std::string m_record;
 };
 
 template <typename Store>
@@ -124,6 +149,12 @@ void BM_SqliteSet(benchmark::State& state)
     RunSets(state, store);
 }
 
+void BM_FlushFloorSet(benchmark::State& state)
+{
+    AppendAndFlush store(FreshPath("append-flush.dat"));
+    RunSets(state, store);
+}
+
 void BM_HvStoreGet(benchmark::State& state)
 {
     HvLocalStore store(FreshPath("ours-get.dat"));
@@ -139,6 +170,7 @@ void BM_SqliteGet(benchmark::State& state)
 // Real time: a durable commit waits for the disk, which CPU time does not show.
 BENCHMARK(BM_HvStoreSet)->UseRealTime();
 BENCHMARK(BM_SqliteSet)->UseRealTime();
+BENCHMARK(BM_FlushFloorSet)->UseRealTime();
 BENCHMARK(BM_HvStoreGet)->UseRealTime();
 BENCHMARK(BM_SqliteGet)->UseRealTime();
 
@@ -147,9 +179,11 @@ BENCHMARK(BM_SqliteGet)->UseRealTime();
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"StoreSet", "BM_HvStoreSet/real_time", "BM_SqliteSet/real_time"},
-                            {"StoreGet", "BM_HvStoreGet/real_time", "BM_SqliteGet/real_time"}},
-                           "items_per_second", "bare SQLite");
+    RatioReporter reporter(
+        {{"StoreSet", "BM_HvStoreSet/real_time", "BM_SqliteSet/real_time"},
+         {"StoreGet", "BM_HvStoreGet/real_time", "BM_SqliteGet/real_time"},
+         {"StoreSetFlushFloor", "BM_HvStoreSet/real_time", "BM_FlushFloorSet/real_time", "one flush per write"}},
+        "items_per_second", "bare SQLite");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::remove_all(ProgramLocation::Current().folder + "bench-local-store");
