@@ -129,17 +129,6 @@ std::optional<HvBridgeCall> ParseHvLeavingCallText(const QByteArray& text)
     return call;
 }
 
-std::optional<HvLeavingCall> ParseHvLeavingCall(const QUrl& url)
-{
-    std::optional<HvLeavingBeacon> beacon = ParseHvLeavingBeacon(url);
-    if (!beacon || beacon->count != 1)
-        return std::nullopt;
-    std::optional<HvBridgeCall> call = ParseHvLeavingCallText(beacon->text);
-    if (!call)
-        return std::nullopt;
-    return HvLeavingCall{std::move(beacon->token), std::move(*call)};
-}
-
 bool IsFromGrantedDocument(const HvLeaveGrant& grant, const QUrl& initiator, const QUrl& firstPartyUrl,
                            const QUrl& pageUrl)
 {

@@ -30,11 +30,6 @@ struct HvLeaveGrant;
 
 inline constexpr char kHvLeavingCallAddress[] = "https://hv-leaving-call.invalid/";
 
-struct HvLeavingCall {
-    std::string token;
-    HvBridgeCall call;
-};
-
 // One beacon to the leaving-call address: a whole call (count 1, no id) or one part of a call.
 struct HvLeavingBeacon {
     // The engine's URL limit, less room for the address and the path.
@@ -55,8 +50,6 @@ std::optional<HvLeavingBeacon> ParseHvLeavingBeacon(const QUrl& url);
 // The call of a whole call's percent-encoded text; std::nullopt when it is not one of the calls
 // allowed while leaving.
 std::optional<HvBridgeCall> ParseHvLeavingCallText(const QByteArray& text);
-// The token and call of a leaving-call URL that holds a whole call; std::nullopt otherwise.
-std::optional<HvLeavingCall> ParseHvLeavingCall(const QUrl& url);
 
 // Whether a beacon's request comes from a document the grant stands for: its initiator is the
 // frame origin the token was issued to, and its first party (the engine gives the page's visible

@@ -90,6 +90,23 @@ const std::string kToken = "0123456789abcdef0123456789abcdef";
 const std::string kStoreCall =
     R"({"n":"setStorageValue","u":"http://127.0.0.1/p","a":[{"t":"string","v":"k"},{"t":"string","v":"v ü&?"}]})";
 
+struct LeavingCall {
+    std::string token;
+    HvBridgeCall call;
+};
+
+// The token and call of a URL that holds a whole call, as the client reads it.
+std::optional<LeavingCall> ParseHvLeavingCall(const QUrl& url)
+{
+    const std::optional<HvLeavingBeacon> beacon = ParseHvLeavingBeacon(url);
+    if (!beacon || beacon->count != 1)
+        return std::nullopt;
+    std::optional<HvBridgeCall> call = ParseHvLeavingCallText(beacon->text);
+    if (!call)
+        return std::nullopt;
+    return LeavingCall{beacon->token, std::move(*call)};
+}
+
 QUrl LeavingUrl(const std::string& prefix, const std::string& token, const std::string& call)
 {
     return QUrl(QString::fromStdString(prefix + token + "?") +
@@ -98,7 +115,7 @@ QUrl LeavingUrl(const std::string& prefix, const std::string& token, const std::
 
 TEST(LeavingCall, TheAddressCarriesTheTokenAndAnAllowedCall)
 {
-    const std::optional<HvLeavingCall> leaving =
+    const std::optional<LeavingCall> leaving =
         ParseHvLeavingCall(LeavingUrl(kHvLeavingCallAddress, kToken, kStoreCall));
     ASSERT_TRUE(leaving);
     EXPECT_EQ(leaving->token, kToken);
