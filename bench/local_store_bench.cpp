@@ -5,6 +5,8 @@
 // Run: build/bench/bench_local_store  (the "ratio" lines are ours / the reference's operations per second).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -149,10 +151,38 @@ void BM_SqliteSet(benchmark::State& state)
     RunSets(state, store);
 }
 
-void BM_FlushFloorSet(benchmark::State& state)
+// The store's set beside the floor, one write of each in turn, so that both meet the disk as it is
+// at the same moments (a busy disk's flush time drifts more between two benchmarks than within one).
+// Its ratio, ours / the floor's writes per second, is printed by main().
+double& StoreSetFlushFloorRatio()
 {
-    AppendAndFlush store(FreshPath("append-flush.dat"));
-    RunSets(state, store);
+    static double ratio = 0;
+    return ratio;
+}
+
+void BM_StoreSetBesideFlushFloor(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    HvLocalStore store(FreshPath("ours-beside-floor.dat"));
+    AppendAndFlush floor(FreshPath("append-flush.dat"));
+    std::string value = kValue;
+    size_t i = 0;
+    Clock::duration ours{}, reference{};
+    for (auto _ : state) {
+        const std::string& key = Keys()[i % kKeys];
+        NextValue(value, i++);
+        const Clock::time_point start = Clock::now();
+        store.Set(key, value);
+        const Clock::time_point between = Clock::now();
+        floor.Set(key, value);
+        reference += Clock::now() - between;
+        ours += between - start;
+    }
+    StoreSetFlushFloorRatio() = ours.count() > 0 ? static_cast<double>(reference.count()) / ours.count() : 0;
+    state.counters["ours_per_second"] =
+        benchmark::Counter(static_cast<double>(i) / std::chrono::duration<double>(ours).count());
+    state.counters["floor_per_second"] =
+        benchmark::Counter(static_cast<double>(i) / std::chrono::duration<double>(reference).count());
 }
 
 void BM_HvStoreGet(benchmark::State& state)
@@ -170,7 +200,7 @@ void BM_SqliteGet(benchmark::State& state)
 // Real time: a durable commit waits for the disk, which CPU time does not show.
 BENCHMARK(BM_HvStoreSet)->UseRealTime();
 BENCHMARK(BM_SqliteSet)->UseRealTime();
-BENCHMARK(BM_FlushFloorSet)->UseRealTime();
+BENCHMARK(BM_StoreSetBesideFlushFloor)->UseRealTime();
 BENCHMARK(BM_HvStoreGet)->UseRealTime();
 BENCHMARK(BM_SqliteGet)->UseRealTime();
 
@@ -179,12 +209,12 @@ BENCHMARK(BM_SqliteGet)->UseRealTime();
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(
-        {{"StoreSet", "BM_HvStoreSet/real_time", "BM_SqliteSet/real_time"},
-         {"StoreGet", "BM_HvStoreGet/real_time", "BM_SqliteGet/real_time"},
-         {"StoreSetFlushFloor", "BM_HvStoreSet/real_time", "BM_FlushFloorSet/real_time", "one flush per write"}},
-        "items_per_second", "bare SQLite");
+    RatioReporter reporter({{"StoreSet", "BM_HvStoreSet/real_time", "BM_SqliteSet/real_time"},
+                            {"StoreGet", "BM_HvStoreGet/real_time", "BM_SqliteGet/real_time"}},
+                           "items_per_second", "bare SQLite");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (StoreSetFlushFloorRatio() > 0)
+        std::printf("ratio %-18s ours/one flush per write = %.2f\n", "StoreSetFlushFloor", StoreSetFlushFloorRatio());
     benchmark::Shutdown();
     std::filesystem::remove_all(ProgramLocation::Current().folder + "bench-local-store");
     return 0;

@@ -11,9 +11,8 @@
 
 struct BenchPair {
     std::string label;
-    std::string ours;               // benchmark name
-    std::string reference;          // benchmark name
-    std::string referenceName = {}; // what the reference is, when not the reporter's
+    std::string ours;      // benchmark name
+    std::string reference; // benchmark name
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -40,8 +39,7 @@ public:
             const double ours = m_rates[pair.ours];
             const double reference = m_rates[pair.reference];
             if (reference > 0)
-                std::printf("ratio %-18s ours/%s = %.2f\n", pair.label.c_str(),
-                            (pair.referenceName.empty() ? m_referenceName : pair.referenceName).c_str(),
+                std::printf("ratio %-18s ours/%s = %.2f\n", pair.label.c_str(), m_referenceName.c_str(),
                             ours / reference);
         }
     }
