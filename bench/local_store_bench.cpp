@@ -1,9 +1,16 @@
 // Sets and gets per second of HvLocalStore beside the same statements on a bare SQLite connection
-// with the same durability settings, both on files next to this program (where vks.dat lives).
-// Run: build/bench/bench_local_store  (the "ratio" lines are ours / bare SQLite's operations per second).
+// with the same durability settings, both on files next to this program (where vks.dat lives), and
+// sets beside the floor of any durable write: a record of the same size appended to a file and
+// flushed (fdatasync), once per write.
+// Run: build/bench/bench_local_store  (the "ratio" lines are ours / the reference's operations per second).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include "common/hv_md5.h"
@@ -52,7 +59,7 @@ public:
     {
         sqlite3_open(path.c_str(), &m_db);
         sqlite3_exec(m_db,
-                     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                      "CREATE TABLE kv (k BLOB PRIMARY KEY NOT NULL, v BLOB NOT NULL) WITHOUT ROWID;",
                      nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(m_db, "INSERT INTO kv (k, v) VALUES (?1, ?2) ON CONFLICT (k) DO UPDATE SET v = excluded.v",
@@ -87,6 +94,26 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_set = nullptr;
     sqlite3_stmt* m_get = nullptr;
+};
+
+// The physical reference: each write appends its key and value to a file and flushes it.
+class AppendAndFlush {
+public:
+    explicit AppendAndFlush(const std::string& path) : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600))
+    {
+    }
+    ~AppendAndFlush() { ::close(m_fd); }
+    void Set(const std::string& key, const std::string& value)
+    {
+        m_record.assign(key).append(value);
+        if (::write(m_fd, m_record.data(), m_record.size()) != static_cast<ssize_t>(m_record.size()) ||
+            ::fdatasync(m_fd) != 0)
+            std::abort();
+    }
+
+private:
+    int m_fd;
+    std::string m_record;
 };
 
 template <typename Store>
@@ -124,6 +151,40 @@ void BM_SqliteSet(benchmark::State& state)
     RunSets(state, store);
 }
 
+// The store's set beside the floor, one write of each in turn, so that both meet the disk as it is
+// at the same moments (a busy disk's flush time drifts more between two benchmarks than within one).
+// Its ratio, ours / the floor's writes per second, is printed by main().
+double& StoreSetFlushFloorRatio()
+{
+    static double ratio = 0;
+    return ratio;
+}
+
+void BM_StoreSetBesideFlushFloor(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    HvLocalStore store(FreshPath("ours-beside-floor.dat"));
+    AppendAndFlush floor(FreshPath("append-flush.dat"));
+    std::string value = kValue;
+    size_t i = 0;
+    Clock::duration ours{}, reference{};
+    for (auto _ : state) {
+        const std::string& key = Keys()[i % kKeys];
+        NextValue(value, i++);
+        const Clock::time_point start = Clock::now();
+        store.Set(key, value);
+        const Clock::time_point between = Clock::now();
+        floor.Set(key, value);
+        reference += Clock::now() - between;
+        ours += between - start;
+    }
+    StoreSetFlushFloorRatio() = ours.count() > 0 ? static_cast<double>(reference.count()) / ours.count() : 0;
+    state.counters["ours_per_second"] =
+        benchmark::Counter(static_cast<double>(i) / std::chrono::duration<double>(ours).count());
+    state.counters["floor_per_second"] =
+        benchmark::Counter(static_cast<double>(i) / std::chrono::duration<double>(reference).count());
+}
+
 void BM_HvStoreGet(benchmark::State& state)
 {
     HvLocalStore store(FreshPath("ours-get.dat"));
@@ -139,6 +200,7 @@ void BM_SqliteGet(benchmark::State& state)
 // Real time: a durable commit waits for the disk, which CPU time does not show.
 BENCHMARK(BM_HvStoreSet)->UseRealTime();
 BENCHMARK(BM_SqliteSet)->UseRealTime();
+BENCHMARK(BM_StoreSetBesideFlushFloor)->UseRealTime();
 BENCHMARK(BM_HvStoreGet)->UseRealTime();
 BENCHMARK(BM_SqliteGet)->UseRealTime();
 
@@ -151,6 +213,8 @@ int main(int argc, char** argv)
                             {"StoreGet", "BM_HvStoreGet/real_time", "BM_SqliteGet/real_time"}},
                            "items_per_second", "bare SQLite");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (StoreSetFlushFloorRatio() > 0)
+        std::printf("ratio %-18s ours/one flush per write = %.2f\n", "StoreSetFlushFloor", StoreSetFlushFloorRatio());
     benchmark::Shutdown();
     std::filesystem::remove_all(ProgramLocation::Current().folder + "bench-local-store");
     return 0;

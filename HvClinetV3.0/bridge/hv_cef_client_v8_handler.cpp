@@ -79,6 +79,17 @@ std::optional<std::string> HvCefClientV8Handler::Execute(const HvBridgeCall& cal
     return std::nullopt;
 }
 
+void HvCefClientV8Handler::ExecuteWhileLeaving(const HvBridgeCall& call, IHvCallingPage& page)
+{
+    const std::optional<HvBridgeFunctionInfo> info = FindHvBridgeFunction(call.name);
+    if (!info || !info->Accepts(call.Count()))
+        return;
+    if (info->function == HvBridgeFunction::setStorageValue)
+        m_services.storage.QueueStorageValue(page.MainFrameUrl(), Text(call, 0), Text(call, 1));
+    else
+        Run(info->function, call, page);
+}
+
 std::optional<std::string> HvCefClientV8Handler::Run(HvBridgeFunction function, const HvBridgeCall& call,
                                                      IHvCallingPage& page)
 {

@@ -50,6 +50,10 @@ public:
     // Carries out one call from a trusted frame: the page's result, std::nullopt for undefined,
     // also when the call failed with an exception.
     std::optional<std::string> Execute(const HvBridgeCall& call, IHvCallingPage& page);
+    // Carries out a call a trusted frame made while its page was being left, whose result nobody
+    // receives: a value to store is queued for the store's writer, so that a page that leaves with
+    // many values never holds the next one.
+    void ExecuteWhileLeaving(const HvBridgeCall& call, IHvCallingPage& page);
 
 private:
     bool IsTrusted(const QUrl& securityOrigin);

@@ -42,6 +42,7 @@ std::string HvLeaveTokens::Issue(int browserId, const std::string& frameOrigin, 
             entry.mainOrigin == mainOrigin) {
             entry.grant.mainFrameUrl = mainFrameUrl;
             entry.lastIssued = m_issues;
+            entry.callsLeft = kMaxCallsPerPage;
             return token;
         }
     }
@@ -57,6 +58,15 @@ std::optional<HvLeaveGrant> HvLeaveTokens::Find(std::string_view token) const
     if (found == m_entries.end())
         return std::nullopt;
     return found->second.grant;
+}
+
+bool HvLeaveTokens::TakeCall(std::string_view token)
+{
+    const auto found = m_entries.find(std::string(token));
+    if (found == m_entries.end() || found->second.callsLeft == 0)
+        return false;
+    --found->second.callsLeft;
+    return true;
 }
 
 void HvLeaveTokens::DropPage(int browserId)

@@ -11,6 +11,9 @@
 // frame that reloads again and again does not pile up tokens. A page keeps at most kMaxPerPage
 // tokens (the least recently issued goes first); all of a page's tokens go with the page.
 //
+// A token carries at most kMaxCallsPerPage calls from the time it was last issued, that is from the
+// newest of its documents: a page that is left makes a bounded number of calls, whatever it sends.
+//
 // Pure; GUI thread. Owned by the bridge's leaving-call interceptor.
 
 #include <cstddef>
@@ -36,6 +39,7 @@ struct HvLeaveGrant {
 class HvLeaveTokens {
 public:
     static constexpr std::size_t kMaxPerPage = 64;
+    static constexpr std::size_t kMaxCallsPerPage = 64;
 
     // The token for a frame of `frameOrigin` in page `browserId` whose main frame shows
     // `mainFrameUrl`: the one already issued for the same page, frame origin and main-frame origin
@@ -43,6 +47,9 @@ public:
     std::string Issue(int browserId, const std::string& frameOrigin, const std::string& mainFrameUrl);
     // The grant of `token`; std::nullopt for any text that is not a token in force.
     std::optional<HvLeaveGrant> Find(std::string_view token) const;
+    // Counts one call under `token`; false when the token is not in force or has carried
+    // kMaxCallsPerPage calls since it was last issued.
+    bool TakeCall(std::string_view token);
     // Forgets every token of page `browserId`.
     void DropPage(int browserId);
     std::size_t Count() const { return m_entries.size(); }
@@ -52,6 +59,7 @@ private:
         HvLeaveGrant grant;
         std::string mainOrigin;
         std::uint64_t lastIssued = 0;
+        std::size_t callsLeft = kMaxCallsPerPage;
     };
 
     // Drops the page's least recently issued token when it holds kMaxPerPage.

@@ -3,7 +3,9 @@
 #include "bridge/hv_cef_client_v8_handler.h"
 #include "bridge/hv_leaving_call.h"
 
+#include <QThread>
 #include <QTimer>
+#include <QWebEngineUrlRequestInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -24,19 +26,32 @@ HvLeavingCallInterceptor::~HvLeavingCallInterceptor()
 
 void HvLeavingCallInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (!IsHvLeavingCallUrl(info.requestUrl()))
         return;
     info.block(true);
-    const std::optional<HvLeavingCall> leaving = ParseHvLeavingCall(info.requestUrl());
-    if (!leaving)
+    std::optional<HvLeavingBeacon> beacon = ParseHvLeavingBeacon(info.requestUrl());
+    if (!beacon)
         return;
-    const std::optional<HvLeaveGrant> grant = m_tokens.Find(leaving->token);
+    const std::optional<HvLeaveGrant> grant = m_tokens.Find(beacon->token);
     if (!grant)
         return;
     const auto watched = m_watched.find(grant->browserId);
     QWebEnginePage* page = watched != m_watched.end() ? watched->second.data() : nullptr;
+    if (!IsFromGrantedDocument(*grant, info.initiator(), info.firstPartyUrl(), page ? page->url() : QUrl()))
+        return;
+    const bool firstBeacon = beacon->count == 1 || !m_parts.Holds(*beacon);
+    if (firstBeacon && !m_tokens.TakeCall(beacon->token))
+        return;
+    const std::optional<QByteArray> text =
+        beacon->count == 1 ? std::optional<QByteArray>(std::move(beacon->text)) : m_parts.Add(std::move(*beacon));
+    if (!text)
+        return;
+    const std::optional<HvBridgeCall> call = ParseHvLeavingCallText(*text);
+    if (!call)
+        return;
     HvLeavingCallingPage callingPage(m_pages.ForPage(page), grant->mainFrameUrl);
-    m_dispatcher.Execute(leaving->call, callingPage);
+    m_dispatcher.ExecuteWhileLeaving(*call, callingPage);
 }
 
 std::string HvLeavingCallInterceptor::IssueLeaveToken(QWebEnginePage* page, const QUrl& frameOrigin,

@@ -2,10 +2,12 @@
 // Carries out the calls that frames send as beacons while their page is being left
 // (hv_leaving_call.h). Installed as the profile's request interceptor, the only one that sees
 // beacons (a page's own interceptor does not): every request to the leaving-call address is blocked,
-// so that none reaches the network, and one that holds a leave token in force and an allowed call
-// goes to the dispatcher for the token's page, with the main frame URL recorded for the token. The
-// request itself does not say which frame sent it; the token does, and no frame has it but those it
-// was issued to.
+// so that none reaches the network. A call goes to the dispatcher for the token's page, with the
+// main frame URL recorded for the token, when its beacons hold a leave token in force and an allowed
+// call, come from the document the token was issued to (the request's initiator and first party,
+// since a document may hand its token to another) and the token still carries calls
+// (HvLeaveTokens::kMaxCallsPerPage, counted on a call's first beacon). The parts of a call sent in
+// several beacons are put back together first.
 //
 // It also issues the tokens (for the dispatcher) and watches each page it issued tokens for: a
 // page's tokens go kGraceMs after the page is destroyed, since the engine may deliver the beacons
@@ -20,6 +22,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 #include "bridge/hv_leave_tokens.h"
+#include "bridge/hv_leaving_call.h"
 
 class HvCefClientV8Handler;
 class IHvCallingPages;
@@ -43,5 +46,6 @@ private:
     HvCefClientV8Handler& m_dispatcher;
     IHvCallingPages& m_pages;
     HvLeaveTokens m_tokens;
+    HvLeavingCallParts m_parts;
     std::map<int, QPointer<QWebEnginePage>> m_watched; // by browser id
 };

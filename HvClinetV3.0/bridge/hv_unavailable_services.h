@@ -74,6 +74,7 @@ public:
     {
         return std::string();
     }
+    void QueueStorageValue(const std::string&, const std::string&, const std::string&) override {}
     void NativeAjax(const HvNativeAjaxCall&) override {}
     std::optional<std::string> SelectLocalFiles(const std::string&) override { return std::nullopt; }
     std::optional<std::string> UploadLargeFile(const std::string&, const std::string&, const std::string&,

@@ -30,6 +30,12 @@ std::optional<std::string> HvLocalDataServices::GetStorageValue(const std::strin
     return m_storage.GetStorageValue(mainFrameUrl, key);
 }
 
+void HvLocalDataServices::QueueStorageValue(const std::string& mainFrameUrl, const std::string& key,
+                                            const std::string& value)
+{
+    m_storage.QueueStorageValue(mainFrameUrl, key, value);
+}
+
 std::optional<std::string> HvLocalDataServices::SelectLocalFiles(const std::string& filter)
 {
     return m_files.SelectLocalFiles(filter);

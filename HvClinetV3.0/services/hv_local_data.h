@@ -26,6 +26,7 @@ public:
     std::optional<std::string> SetStorageValue(const std::string& mainFrameUrl, const std::string& key,
                                                const std::string& value) override;
     std::optional<std::string> GetStorageValue(const std::string& mainFrameUrl, const std::string& key) override;
+    void QueueStorageValue(const std::string& mainFrameUrl, const std::string& key, const std::string& value) override;
     void NativeAjax(const HvNativeAjaxCall& call) override;
     std::optional<std::string> SelectLocalFiles(const std::string& filter) override;
 

@@ -1,17 +1,21 @@
 #include "services/hv_local_store.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include "platform/program_location.h"
 
 namespace {
 
-// Long enough for another instance's commit (an fsync or two), short enough that a page stuck
+// Long enough for another instance's commit (a flush or two), short enough that a page stuck
 // behind a hung instance gets an answer.
 constexpr int kBusyTimeoutMs = 5000;
 
+// The write-ahead log takes one flush per commit where the rollback journal takes four, and keeps
+// every acknowledged commit as well.
 constexpr const char* kSchema =
-    "PRAGMA journal_mode=DELETE;"
+    "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS kv (k BLOB PRIMARY KEY NOT NULL, v BLOB NOT NULL) WITHOUT ROWID;";
 
@@ -45,6 +49,13 @@ HvLocalStore::HvLocalStore(std::string path) : m_path(std::move(path)) {}
 
 HvLocalStore::~HvLocalStore()
 {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_changed.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
     Close();
 }
 
@@ -79,7 +90,13 @@ void HvLocalStore::Close()
 
 std::string HvLocalStore::Get(std::string_view key)
 {
-    if (key.empty() || key.size() > kMaxBytes || !EnsureOpen())
+    if (key.empty() || key.size() > kMaxBytes)
+        return {};
+    const std::lock_guard lock(m_mutex);
+    const auto queued = std::find_if(m_queue.rbegin(), m_queue.rend(), [key](const auto& e) { return e.first == key; });
+    if (queued != m_queue.rend())
+        return queued->second;
+    if (!EnsureOpen())
         return {};
     std::string value;
     int status;
@@ -102,6 +119,48 @@ std::string HvLocalStore::Get(std::string_view key)
 }
 
 bool HvLocalStore::Set(std::string_view key, std::string_view value)
+{
+    const std::lock_guard lock(m_mutex);
+    // This value comes after the queued ones of its key: they need not be written at all.
+    std::erase_if(m_queue, [key](const auto& e) { return e.first == key; });
+    return Write(key, value);
+}
+
+void HvLocalStore::SetLater(std::string key, std::string value)
+{
+    if (key.empty())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.emplace_back(std::move(key), std::move(value));
+        if (!m_writer.joinable())
+            m_writer = std::thread([this] { WriteQueued(); });
+    }
+    m_changed.notify_all();
+}
+
+void HvLocalStore::WaitForQueued()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.empty(); });
+}
+
+void HvLocalStore::WriteQueued()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return !m_queue.empty() || m_ending; });
+        if (m_queue.empty())
+            return;
+        // Written under the lock, so that no Get or Set sees the value neither queued nor stored.
+        const auto [key, value] = std::move(m_queue.front());
+        m_queue.pop_front();
+        Write(key, value);
+        m_changed.notify_all();
+    }
+}
+
+bool HvLocalStore::Write(std::string_view key, std::string_view value)
 {
     if (key.empty() || !EnsureOpen())
         return false;

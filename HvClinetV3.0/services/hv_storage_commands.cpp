@@ -37,6 +37,12 @@ std::optional<std::string> HvStorageCommands::SetStorageValue(std::string_view m
     return m_store.Set(*storeKey, value) ? std::string("ok") : std::string();
 }
 
+void HvStorageCommands::QueueStorageValue(std::string_view mainFrameUrl, std::string_view key, std::string value)
+{
+    if (std::optional<std::string> storeKey = StorageKey(mainFrameUrl, key))
+        m_store.SetLater(std::move(*storeKey), std::move(value));
+}
+
 std::optional<std::string> HvStorageCommands::GetStorageValue(std::string_view mainFrameUrl, std::string_view key)
 {
     const std::optional<std::string> storeKey = StorageKey(mainFrameUrl, key);

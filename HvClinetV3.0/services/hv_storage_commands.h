@@ -25,6 +25,9 @@ public:
     // undefined) when the top page's URL cannot be parsed.
     std::optional<std::string> SetStorageValue(std::string_view mainFrameUrl, std::string_view key,
                                                std::string_view value);
+    // Queues the value for the store's writer (HvLocalStore::SetLater); nothing when the top page's
+    // URL cannot be parsed.
+    void QueueStorageValue(std::string_view mainFrameUrl, std::string_view key, std::string value);
     // The value, whole (a U+0000 inside stays), or empty text when there is none.
     std::optional<std::string> GetStorageValue(std::string_view mainFrameUrl, std::string_view key);
 

@@ -90,6 +90,23 @@ const std::string kToken = "0123456789abcdef0123456789abcdef";
 const std::string kStoreCall =
     R"({"n":"setStorageValue","u":"http://127.0.0.1/p","a":[{"t":"string","v":"k"},{"t":"string","v":"v ü&?"}]})";
 
+struct LeavingCall {
+    std::string token;
+    HvBridgeCall call;
+};
+
+// The token and call of a URL that holds a whole call, as the client reads it.
+std::optional<LeavingCall> ParseHvLeavingCall(const QUrl& url)
+{
+    const std::optional<HvLeavingBeacon> beacon = ParseHvLeavingBeacon(url);
+    if (!beacon || beacon->count != 1)
+        return std::nullopt;
+    std::optional<HvBridgeCall> call = ParseHvLeavingCallText(beacon->text);
+    if (!call)
+        return std::nullopt;
+    return LeavingCall{beacon->token, std::move(*call)};
+}
+
 QUrl LeavingUrl(const std::string& prefix, const std::string& token, const std::string& call)
 {
     return QUrl(QString::fromStdString(prefix + token + "?") +
@@ -98,7 +115,7 @@ QUrl LeavingUrl(const std::string& prefix, const std::string& token, const std::
 
 TEST(LeavingCall, TheAddressCarriesTheTokenAndAnAllowedCall)
 {
-    const std::optional<HvLeavingCall> leaving =
+    const std::optional<LeavingCall> leaving =
         ParseHvLeavingCall(LeavingUrl(kHvLeavingCallAddress, kToken, kStoreCall));
     ASSERT_TRUE(leaving);
     EXPECT_EQ(leaving->token, kToken);
@@ -134,6 +151,131 @@ TEST(LeavingCall, AnythingElseIsNoCallButStillGoesToTheAddress)
         QUrl(QStringLiteral("https://hv-leaving-call.invalid.example/") + QString::fromStdString(kToken))));
     EXPECT_FALSE(IsHvLeavingCallUrl(QUrl(QStringLiteral("http://127.0.0.1/hv-leaving-call.invalid"))));
 }
+
+TEST(LeaveTokens, ATokenCarriesABoundedNumberOfCallsFromItsLastIssue)
+{
+    HvLeaveTokens tokens;
+    const std::string token = tokens.Issue(1, kFrame, kMain);
+    const std::string other = tokens.Issue(1, "http://localhost:8080", kMain);
+    for (std::size_t i = 0; i < HvLeaveTokens::kMaxCallsPerPage; ++i)
+        ASSERT_TRUE(tokens.TakeCall(token)) << i;
+    EXPECT_FALSE(tokens.TakeCall(token));
+    EXPECT_TRUE(tokens.TakeCall(other));
+    EXPECT_FALSE(tokens.TakeCall(kToken));
+    // The next document of the origin: the same token, carrying calls again.
+    EXPECT_EQ(tokens.Issue(1, kFrame, kMain), token);
+    EXPECT_TRUE(tokens.TakeCall(token));
+}
+
+QUrl PartUrl(const std::string& path, const std::string& text)
+{
+    return QUrl(QString::fromStdString(kHvLeavingCallAddress + kToken + path + "?" + text));
+}
+
+TEST(LeavingCall, APartNamesItsCallItsIndexAndTheNumberOfParts)
+{
+    const std::optional<HvLeavingBeacon> part = ParseHvLeavingBeacon(PartUrl("/frame1-2/3/8", "%7B%22n"));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->token, kToken);
+    EXPECT_EQ(part->callId, "frame1-2");
+    EXPECT_EQ(part->index, 3);
+    EXPECT_EQ(part->count, 8);
+    EXPECT_EQ(part->text, "%7B%22n");
+    // A part is no whole call.
+    EXPECT_FALSE(ParseHvLeavingCall(PartUrl("/frame1-2/3/8", "%7B%22n")));
+
+    for (const char* path : {"/id/0/1", "/id/8/8", "/id/0/9", "/id/01/8", "/id/-1/8", "/id/0", "/id/0/2/x", "//0/2",
+                             "/ID/0/2", "/i_d/0/2", "/id/a/2"})
+        EXPECT_FALSE(ParseHvLeavingBeacon(PartUrl(path, "x"))) << path;
+    EXPECT_FALSE(ParseHvLeavingBeacon(
+        PartUrl("/id/0/2", std::string(static_cast<std::size_t>(HvLeavingBeacon::kPartChars) + 1, 'x'))));
+    EXPECT_TRUE(ParseHvLeavingBeacon(
+        PartUrl("/id/0/2", std::string(static_cast<std::size_t>(HvLeavingBeacon::kPartChars), 'x'))));
+}
+
+HvLeavingBeacon Part(const std::string& id, int index, int count, const QByteArray& text,
+                     const std::string& token = kToken)
+{
+    return HvLeavingBeacon{token, id, index, count, text};
+}
+
+TEST(LeavingCallParts, PartsInAnyOrderMakeTheWholeCallOnce)
+{
+    HvLeavingCallParts parts;
+    const QByteArray encoded = QUrl::toPercentEncoding(QString::fromStdString(kStoreCall));
+    const QByteArray a = encoded.left(10), b = encoded.mid(10, 20), c = encoded.mid(30);
+    EXPECT_FALSE(parts.Holds(Part("x", 2, 3, c)));
+    EXPECT_FALSE(parts.Add(Part("x", 2, 3, c)));
+    EXPECT_TRUE(parts.Holds(Part("x", 0, 3, a)));
+    EXPECT_FALSE(parts.Add(Part("x", 2, 3, "twice")));                 // a part already in is not taken again
+    EXPECT_FALSE(parts.Add(Part("x", 0, 4, a)));                       // nor one that counts otherwise
+    EXPECT_FALSE(parts.Add(Part("x", 0, 3, a, std::string(32, 'f')))); // another token's call
+    EXPECT_FALSE(parts.Add(Part("x", 0, 3, a)));
+    const std::optional<QByteArray> whole = parts.Add(Part("x", 1, 3, b));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(*whole, encoded);
+    const std::optional<HvBridgeCall> call = ParseHvLeavingCallText(*whole);
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->At(1).StringValue(), "v ü&?");
+    EXPECT_FALSE(parts.Holds(Part("x", 0, 3, a)));
+}
+
+TEST(LeavingCallParts, WhatIsHeldIsBoundedAndTheCallsBegunLongestAgoGoFirst)
+{
+    HvLeavingCallParts parts;
+    const QByteArray part(HvLeavingBeacon::kPartChars, 'x');
+    const int callsHeld = static_cast<int>(HvLeavingCallParts::kMaxHeldChars / part.size());
+    for (int i = 0; i < callsHeld; ++i)
+        ASSERT_FALSE(parts.Add(Part("c" + std::to_string(i), 0, 2, part)));
+    EXPECT_TRUE(parts.Holds(Part("c0", 1, 2, part)));
+    ASSERT_FALSE(parts.Add(Part("new", 0, 2, part)));
+    EXPECT_FALSE(parts.Holds(Part("c0", 1, 2, part)));
+    EXPECT_TRUE(parts.Holds(Part("c1", 1, 2, part)));
+    // Parts that make their calls whole push nothing out.
+    EXPECT_TRUE(parts.Add(Part("new", 1, 2, part)));
+    EXPECT_TRUE(parts.Add(Part("c1", 1, 2, part)));
+    EXPECT_TRUE(parts.Add(Part("c2", 1, 2, part)));
+}
+
+struct InitiatorCase {
+    const char* name;
+    const char* initiator;
+    const char* firstParty;
+    const char* pageUrl;
+    bool admitted;
+};
+
+class LeavingCallInitiator : public testing::TestWithParam<InitiatorCase> {};
+
+// The grant: a frame of http://localhost:8080 under a main frame of http://127.0.0.1:8080.
+TEST_P(LeavingCallInitiator, OnlyTheDocumentTheTokenWasIssuedToIsAdmitted)
+{
+    const HvLeaveGrant grant{1, "http://localhost:8080", kMain};
+    const InitiatorCase& c = GetParam();
+    EXPECT_EQ(IsFromGrantedDocument(grant, QUrl(QLatin1String(c.initiator)), QUrl(QLatin1String(c.firstParty)),
+                                    QUrl(QLatin1String(c.pageUrl))),
+              c.admitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeavingCallInitiator,
+    testing::Values(InitiatorCase{"TheFrameUnderItsPage", "http://localhost:8080", kMain.c_str(), "", true},
+                    InitiatorCase{"OriginAsTheEngineWritesIt", "http://localhost:8080/", kMain.c_str(), "", true},
+                    InitiatorCase{"PageShowsAnotherSiteNow", "http://localhost:8080",
+                                  "http://elsewhere.localhost/next.html", "http://elsewhere.localhost/next.html", true},
+                    InitiatorCase{"PageGoneTopSiteOnly", "http://localhost:8080", "http://127.0.0.1/", "", true},
+                    InitiatorCase{"FrameOfAnotherSite", "http://127.0.0.2:8080", kMain.c_str(), "", false},
+                    InitiatorCase{"FrameOfAnotherPort", "http://localhost:9090", kMain.c_str(), "", false},
+                    InitiatorCase{"FrameOfAnotherScheme", "https://localhost:8080", kMain.c_str(), "", false},
+                    InitiatorCase{"SiblingHost", "http://evil.localhost:8080", kMain.c_str(), "", false},
+                    InitiatorCase{"NoInitiator", "", kMain.c_str(), "", false},
+                    InitiatorCase{"OpaqueInitiator", "null", kMain.c_str(), "", false},
+                    InitiatorCase{"AnotherPagesTopSite", "http://localhost:8080", "http://127.0.0.2:8080/top.html",
+                                  "http://127.0.0.1:8080/app/top.html", false},
+                    InitiatorCase{"AnotherSchemeAtTop", "http://localhost:8080", "https://127.0.0.1:8080/app/top.html",
+                                  "", false},
+                    InitiatorCase{"NoFirstParty", "http://localhost:8080", "", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Records what it was asked to issue.
 class RecordingIssuer final : public IHvLeaveTokenIssuer {
@@ -181,6 +323,26 @@ TEST(LeavingCall, OnlyATrustedFrameIsIssuedAToken)
 
     TokenCallHarness withoutIssuer(nullptr);
     EXPECT_EQ(withoutIssuer.AskFrom("http://127.0.0.1:8080"), QStringLiteral("{}"));
+}
+
+// A call made while leaving goes where a call made while shown goes, except a value to store,
+// which is queued for the store's writer; calls that fail their argument count do nothing.
+TEST(LeavingCall, TheDispatcherQueuesAValueToStoreAndCarriesOutTheRest)
+{
+    RecordingIssuer issuer;
+    TokenCallHarness harness(&issuer);
+    std::vector<std::string> log;
+    FakeCallingPage page(log, kMain);
+    const auto run = [&](const std::string& json) {
+        harness.handler.ExecuteWhileLeaving(*ParseHvBridgeCall(QString::fromStdString(json)), page);
+    };
+    run(R"({"n":"setStorageValue","u":"http://127.0.0.1:8080/f","a":[{"t":"string","v":"k"},{"t":"string","v":"v"}]})");
+    run(R"({"n":"setStorageValue","u":"http://127.0.0.1:8080/f","a":[{"t":"string","v":"k"}]})");
+    run(R"({"n":"nativeAjax","u":"http://127.0.0.1:8080/f","a":[{"t":"string","v":"x"}]})");
+    run(R"({"n":"noSuchFunction","u":"http://127.0.0.1:8080/f","a":[]})");
+    ASSERT_EQ(harness.services.calls.size(), 2u);
+    EXPECT_EQ(harness.services.calls[0], "QueueStorageValue(" + kMain + ",k,v)");
+    EXPECT_EQ(harness.services.calls[1].rfind("NativeAjax(", 0), 0u) << harness.services.calls[1];
 }
 
 } // namespace

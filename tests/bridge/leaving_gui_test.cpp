@@ -62,7 +62,7 @@ TEST_F(LeavingGui, AValueStoredWhileTheMainFrameGoesToAnotherSiteIsForThePageTha
     BridgedPage bridged(browserApp->Profile());
     ASSERT_TRUE(Load(bridged, leaving));
     ASSERT_TRUE(Load(bridged, elsewhere));
-    EXPECT_TRUE(Recorded("SetStorageValue(" + leaving.toStdString() + ",k,stored in pagehide)"));
+    EXPECT_TRUE(Recorded("QueueStorageValue(" + leaving.toStdString() + ",k,stored in pagehide)"));
 }
 
 } // namespace

@@ -215,3 +215,183 @@ TEST(ProgramLeaving, AFrameOfAnotherSiteGetsNoTokenAndItsForgedBeaconsDoNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Values stored in pagehide, whatever their size: one that a single beacon's URL cannot hold (ASCII
+// beyond 2 MiB, Chinese text whose percent-encoding is nine times its length, apostrophes that the
+// engine writes as %27) arrives whole and is
+// answered "ok"; one longer than the client carries is answered undefined and leaves the old value.
+TEST(ProgramLeaving, AValueTooLongForOneBeaconArrivesWholeAndOnlyWhatCanArriveIsAnsweredOk)
+{
+    StandinServer standin(HV_PROGRAM_WWW);
+    ASSERT_TRUE(standin.Start(0));
+    ClientSandbox sandbox(standin);
+
+    SetProbe(sandbox, std::string("(function () {") + kReport + R"(
+        // name, text repeated, length
+        const cases = [
+            ['ascii3m', 'abcdefghijklmnopqrstuvwxyz0123456789', 3 * 1024 * 1024 + 7],
+            ['cjk400k', '中文值', 400000],
+            ['cjk1800k', '存储', 1800000],
+            ['quotes', "'", 1000000],
+            ['over', 'abcdefghijklmnopqrstuvwxyz0123456789', 20 * 1024 * 1024],
+        ];
+        // The text, with the case's name at both ends so that a part out of place shows.
+        function value(c) {
+            const middle = c[1].repeat(Math.ceil(c[2] / c[1].length)).slice(0, c[2]);
+            return c[0] + ':' + middle + ':' + c[0];
+        }
+        if (getStorageValue('phase') === 'left') {
+            let tries = 0;
+            (function wait() {
+                const arrived = cases.filter(c => c[0] !== 'over').every(c => getStorageValue(c[0]) !== 'old');
+                if (!(arrived && getStorageValue('done') === 'yes') && ++tries < 300) {
+                    setTimeout(wait, 100);
+                    return;
+                }
+                report(cases.map(c => {
+                    const stored = getStorageValue(c[0]);
+                    return c[0] + '=' + (stored === value(c) ? 'whole' : stored === 'old' ? 'old' : 'other' + stored.length);
+                }).join('&'));
+            })();
+            return;
+        }
+        setStorageValue('phase', 'left');
+        for (const c of cases)
+            setStorageValue(c[0], 'old');
+        addEventListener('pagehide', () => {
+            const answers = cases.map(c => c[0] + '=' + setStorageValue(c[0], value(c)));
+            answers.push('done=' + setStorageValue('done', 'yes'));
+            navigator.sendBeacon('/bridge/report?' + answers.join('&'));
+        });
+        setTimeout(reloadPage, 200);
+    })();)");
+
+    ClientProcess client(sandbox, {}, "long-values");
+    EXPECT_TRUE(WaitUntil(kSeconds, [&] {
+        return Reported(standin, "ascii3m=whole&cjk1800k=whole&cjk400k=whole&over=old&quotes=whole");
+    })) << client.Stderr();
+    EXPECT_TRUE(Reported(standin, "ascii3m=ok&cjk1800k=ok&cjk400k=ok&done=ok&over=undefined&quotes=ok"));
+    EXPECT_TRUE(client.Running()) << client.Stderr();
+}
+
+// A page that makes thousands of calls while it is left: the first HvLeaveTokens::kMaxCallsPerPage
+// are answered "ok" and stored, the rest answered undefined and not stored, and the client goes on
+// to the next showing of the page, which finds them.
+TEST(ProgramLeaving, CallsWhileLeavingAreBoundedPerPage)
+{
+    StandinServer standin(HV_PROGRAM_WWW);
+    ASSERT_TRUE(standin.Start(0));
+    ClientSandbox sandbox(standin);
+    const int bound = static_cast<int>(HvLeaveTokens::kMaxCallsPerPage);
+
+    SetProbe(sandbox, std::string("(function () {") + kReport + R"(
+        const calls = 2000, bound = )" +
+                          std::to_string(bound) +
+                          R"(;
+        if (getStorageValue('phase') === 'left') {
+            let tries = 0;
+            (function wait() {
+                if (getStorageValue('n' + (bound - 1)) === '' && ++tries < 300) {
+                    setTimeout(wait, 100);
+                    return;
+                }
+                let stored = 0, first = 0;
+                for (let i = 0; i < calls; ++i) {
+                    if (getStorageValue('n' + i) === 'v' + i) {
+                        ++stored;
+                        if (i < bound)
+                            ++first;
+                    }
+                }
+                report('stored=' + stored + '&first=' + first);
+            })();
+            return;
+        }
+        setStorageValue('phase', 'left');
+        addEventListener('pagehide', () => {
+            let ok = 0, undef = 0;
+            for (let i = 0; i < calls; ++i) {
+                const answer = setStorageValue('n' + i, 'v' + i);
+                if (answer === 'ok')
+                    ++ok;
+                else if (answer === undefined)
+                    ++undef;
+            }
+            navigator.sendBeacon('/bridge/report?ok=' + ok + '&undefined=' + undef);
+        });
+        setTimeout(reloadPage, 200);
+    })();)");
+
+    ClientProcess client(sandbox, {}, "many-calls");
+    const std::string stored = std::to_string(bound);
+    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "first=" + stored + "&stored=" + stored); }))
+        << client.Stderr();
+    EXPECT_TRUE(Reported(standin, "ok=" + stored + "&undefined=" + std::to_string(2000 - bound)));
+    EXPECT_TRUE(client.Running()) << client.Stderr();
+}
+
+// A trusted page reads its own leave token with a raw prompt and hands it to a frame of another
+// site, whose beacons under it store nothing and send nothing; the page's own leaving call, made
+// after them, is carried out.
+TEST(ProgramLeaving, ATokenHandedToAFrameOfAnotherSiteDoesNothingThere)
+{
+    StandinServer standin(HV_PROGRAM_WWW);
+    StandinServer other;
+    ASSERT_TRUE(standin.Start(0));
+    ClientSandbox sandbox(standin);
+    const std::string loopback = "http://127.0.0.1:" + std::to_string(standin.Port());
+    const std::string stolenUrl = loopback + "/bridge/stolen";
+
+    ServePage(other, "/holder.html",
+              R"(<!doctype html><script>
+        addEventListener('message', event => {
+            const token = event.data;
+            const calls = [
+                { n: 'setStorageValue', u: location.href, a: [{ t: 'string', v: 'k' }, { t: 'string', v: 'stolen' }] },
+                { n: 'nativeAjax', u: location.href, a: [{ t: 'string', v: 'GET' }, { t: 'string', v: ')" +
+                  stolenUrl + R"(' }] },
+            ];
+            for (const call of calls)
+                navigator.sendBeacon(')" +
+                  std::string(kHvLeavingCallAddress) +
+                  R"(' + token + '?' + encodeURIComponent(JSON.stringify(call)));
+            top.postMessage('sent', '*');
+        });
+        top.postMessage('holder-ready', '*');
+    </script>)");
+    ASSERT_TRUE(other.Start(0, "127.0.0.2"));
+
+    SetProbe(sandbox, std::string("(function () {") + kReport + R"(
+        if (getStorageValue('phase') === 'left') {)" +
+                          ReadBack("['k', 'legit']", "legit", 1000) + R"(
+            return;
+        }
+        setStorageValue('phase', 'left');
+        const own = JSON.parse(prompt(')" +
+                          std::string(kHvBridgePromptMarker) + R"(',
+                                      JSON.stringify({ n: ')" +
+                          std::string(kHvLeaveTokenCall) + R"(', u: location.href, a: [] }))).r;
+        addEventListener('pagehide', () => { setStorageValue('legit', 'yes'); });
+        addEventListener('message', event => {
+            if (event.data === 'holder-ready')
+                event.source.postMessage(own, '*');
+            else if (event.data === 'sent')
+                setTimeout(reloadPage, 500);
+        });
+        document.addEventListener('DOMContentLoaded', () => {
+            const frame = document.createElement('iframe');
+            frame.src = ')" +
+                          other.Origin() + R"(/holder.html';
+            document.body.appendChild(frame);
+        });
+    })();)");
+
+    ClientProcess client(sandbox, {}, "stolen-token");
+    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "k=&legit=yes"); })) << client.Stderr();
+    EXPECT_EQ(standin.CountRequests("/bridge/stolen"), 0u);
+    EXPECT_TRUE(client.Running()) << client.Stderr();
+}
+
+} // namespace

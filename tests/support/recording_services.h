@@ -98,6 +98,10 @@ public:
         Record("GetStorageValue(" + main + "," + key + ")");
         return answer;
     }
+    void QueueStorageValue(const std::string& main, const std::string& key, const std::string& value) override
+    {
+        Record("QueueStorageValue(" + main + "," + key + "," + value + ")");
+    }
     void NativeAjax(const HvNativeAjaxCall& call) override
     {
         std::string line = "NativeAjax(" + call.frameUrl;

@@ -8,7 +8,7 @@
 // reaches a frame that the main frame cannot script (another site, in another renderer) with a
 // message from the top window; a frame takes such a message only from there, and only for its own
 // frame token and an id it issued. While the page is being left the engine refuses prompt(); the
-// calls that give the page nothing to wait for then go as a beacon under the frame's leave token,
+// calls that give the page nothing to wait for then go as beacons under the frame's leave token,
 // which the client issued to this document alone and which stays in this closure.
 (function (config) {
     'use strict';
@@ -20,6 +20,7 @@
     const isArray = Array.isArray;
     const isInteger = Number.isInteger;
     const isFinite = Number.isFinite;
+    const min = Math.min;
     const frame = Math.random().toString(36).slice(2) + Date.now().toString(36);
     const topWindow = window.top;
     const origin = String(window.location.origin);
@@ -29,8 +30,10 @@
     const beaconSender = navigator;
     const sendBeacon = beaconSender.sendBeacon;
     const encode = encodeURIComponent;
+    const replaceAll = String.prototype.replaceAll;
     const hasOwn = Object.prototype.hasOwnProperty;
     let leaveToken = null;
+    let leavingCalls = 0;
 
     function describe(value, self, registered, nested) {
         switch (typeof value) {
@@ -133,11 +136,39 @@
     }
 
     // The call's function arguments stay registered: the client may still call them should the page
-    // stay after all.
+    // stay after all. A call longer than the engine carries in one beacon goes in several, which the
+    // client puts back together; one longer than it takes, or past the number of calls it carries
+    // for a page being left, is not sent and answers undefined.
     function callWhileLeaving(name, payload) {
-        if (leaveToken === null)
+        if (leaveToken === null || leavingCalls >= leaving.maxCalls)
             return undefined;
-        const sent = apply(sendBeacon, beaconSender, [leaving.address + leaveToken + '?' + encode(payload)]);
+        // The engine writes an apostrophe in a query as %27: written so here, a part's length is
+        // what the engine sends.
+        const text = apply(replaceAll, encode(payload), ["'", '%27']);
+        const parts = [];
+        for (let at = 0; at < text.length;) {
+            let end = min(at + leaving.partChars, text.length);
+            // A part never ends inside an escape ("%xx").
+            if (end < text.length && text[end - 1] === '%')
+                end -= 1;
+            else if (end < text.length && text[end - 2] === '%')
+                end -= 2;
+            parts[parts.length] = text.slice(at, end);
+            at = end;
+        }
+        if (parts.length > leaving.maxParts)
+            return undefined;
+        ++leavingCalls;
+        let sent = true;
+        if (parts.length === 1) {
+            sent = apply(sendBeacon, beaconSender, [leaving.address + leaveToken + '?' + text]);
+        } else {
+            const id = frame + '-' + leavingCalls.toString(36);
+            for (let i = 0; i < parts.length; ++i) {
+                const path = leaveToken + '/' + id + '/' + i + '/' + parts.length;
+                sent = apply(sendBeacon, beaconSender, [leaving.address + path + '?' + parts[i]]) && sent;
+            }
+        }
         const answer = leaving.answers[name];
         return sent && typeof answer === 'string' ? answer : undefined;
     }

@@ -23,6 +23,10 @@ public:
     virtual std::optional<std::string> SetStorageValue(const std::string& mainFrameUrl, const std::string& key,
                                                        const std::string& value) = 0;
     virtual std::optional<std::string> GetStorageValue(const std::string& mainFrameUrl, const std::string& key) = 0;
+    // Stores the value after the values queued before, without waiting for the disk; a later get
+    // sees it at once.
+    virtual void QueueStorageValue(const std::string& mainFrameUrl, const std::string& key,
+                                   const std::string& value) = 0;
 };
 
 struct HvNativeAjaxCall {
