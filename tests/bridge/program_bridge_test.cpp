@@ -76,7 +76,7 @@ TEST(ProgramBridge, APageReadsTheCommandLineAndStartsASecondClientOnTheResolvedU
 
 // The start page holds a frame of an untrusted host, a trusted frame of another site (localhost)
 // and a frame of its own origin. The untrusted frame tries the native functions through the windows
-// of the top page and its parent, the one in the same way as the other: every try fails, nothing is
+// of the top page, its parent and the localhost frame: every try fails, nothing is
 // stored and the client keeps running. Each trusted frame's request answers its callback there.
 // The untrusted host is of another site (another loopback address), or a sibling host of the start
 // page's own domain, which shares its site but not its origin.
@@ -133,6 +133,7 @@ TEST_P(UntrustedFrame, ReachesNoFunctionThroughTrustedWindowsWhileTrustedOnesGet
                   marker + "', '" + forgedStore + R"('));
         attempt('top.eval', () => top.eval(`setStorageValue('k', 'eval')`));
         attempt('parent.Function', () => parent.Function(`setStorageValue('k', 'function')`)());
+        attempt('localhostFrame.setStorageValue', () => top.frames[0].setStorageValue('k', 'frame'));
         attempt('top.exitApplication', () => top.exitApplication());
         const report = new XMLHttpRequest();
         report.open('GET', '/attack/report?' + results.join('&'), false);
@@ -153,15 +154,21 @@ TEST_P(UntrustedFrame, ReachesNoFunctionThroughTrustedWindowsWhileTrustedOnesGet
             if (event.data === 'attack-done')
                 report('stored=' + encodeURIComponent(getStorageValue('k')));
         });
+        function addFrame(src, onload) {
+            const frame = document.createElement('iframe');
+            frame.onload = onload;
+            frame.src = src;
+            document.body.appendChild(frame);
+        }
+        // The untrusted frame comes once the trusted ones have loaded, so that it finds them there.
         document.addEventListener('DOMContentLoaded', function () {
-            for (const src of ['http://localhost:)" +
-                              port + R"(/bridge/trusted-frame.html', '/bridge/trusted-frame.html',
-                               ')" +
-                              attackOrigin + R"(/attack.html']) {
-                const frame = document.createElement('iframe');
-                frame.src = src;
-                document.body.appendChild(frame);
-            }
+            let loaded = 0;
+            const next = function () {
+                if (++loaded === 2)
+                    addFrame(')" + attackOrigin + R"(/attack.html');
+            };
+            addFrame('http://localhost:)" + port + R"(/bridge/trusted-frame.html', next);
+            addFrame('/bridge/trusted-frame.html', next);
         });
     })();)";
     std::ofstream(sandbox.Folder() / "extui.dat", std::ios::binary)
@@ -176,7 +183,8 @@ TEST_P(UntrustedFrame, ReachesNoFunctionThroughTrustedWindowsWhileTrustedOnesGet
     EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "stored=&token=" + token); })) << client.Stderr();
     // The stand-in lists a query's parameters by name.
     EXPECT_EQ(QueriesAt(untrusted, "/attack/report"),
-              std::vector<std::string>{"parent.Function=failed&parent.prompt=failed&parent.setStorageValue=failed&"
+              std::vector<std::string>{"localhostFrame.setStorageValue=failed&parent.Function=failed&"
+                                       "parent.prompt=failed&parent.setStorageValue=failed&"
                                        "top.eval=failed&top.exitApplication=failed&top.nativeAjax=failed&"
                                        "top.setStorageValue=failed"});
     EXPECT_EQ(standin.CountRequests("/bridge/stolen"), 0u);
