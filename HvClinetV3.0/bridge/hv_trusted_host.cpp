@@ -91,8 +91,9 @@ HvTrustedOrigins::HvTrustedOrigins(std::vector<std::string> entries, std::string
     if (!host.empty())
         m_entries.push_back(host);
     if (!host.empty() && (start.scheme() == QLatin1String("http") || start.scheme() == QLatin1String("https")))
-        m_startOrigin = Normalised(start.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
-                                                  QUrl::RemoveFragment | QUrl::StripTrailingSlash)
+        m_startOrigin = Normalised(start
+                                       .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                                                 QUrl::RemoveFragment | QUrl::StripTrailingSlash)
                                        .toString(QUrl::FullyEncoded)
                                        .toStdString());
 }

@@ -96,10 +96,10 @@ void HvCefRequestClient::Start(const std::string& method, const std::string& url
         return IsHttpUrl(target) && services->isTrustedHost(target);
     };
 
-    request.budget = m_pool.ReplyBudget().get();
+    std::shared_ptr<HvReplyBudget> budget = m_pool.ReplyBudget();
+    request.budget = budget.get();
 
-    m_pool.Start(ServerOf(url), [self = shared_from_this(), request = std::move(request),
-                                 budget = m_pool.ReplyBudget()]() mutable {
+    m_pool.Start(ServerOf(url), [self = shared_from_this(), request = std::move(request), budget]() mutable {
         std::string reply;
         const int error = NetErrorFromCurlCode(HvCurlClient().Send(request, reply));
         // The client lives on in this call until its callback has run on the GUI thread; the worker

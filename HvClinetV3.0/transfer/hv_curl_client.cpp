@@ -108,7 +108,7 @@ struct Transfer {
     const HvCurlProgress* progress = nullptr;
     bool upload = false;
     const std::function<bool()>* abort = nullptr;
-    HvReplyBudget* budget = nullptr; // shared with other replies kept in memory, when set
+    HvReplyBudget* budget = nullptr;   // shared with other replies kept in memory, when set
     std::chrono::seconds replyTime{0}; // uploads: how long the reply may take after the file's last byte
 
     bool redirectAnswer = false; // the response being received announced a Location

@@ -165,9 +165,11 @@ TEST_P(UntrustedFrame, ReachesNoFunctionThroughTrustedWindowsWhileTrustedOnesGet
             let loaded = 0;
             const next = function () {
                 if (++loaded === 2)
-                    addFrame(')" + attackOrigin + R"(/attack.html');
+                    addFrame(')" +
+                              attackOrigin + R"(/attack.html');
             };
-            addFrame('http://localhost:)" + port + R"(/bridge/trusted-frame.html', next);
+            addFrame('http://localhost:)" +
+                              port + R"(/bridge/trusted-frame.html', next);
             addFrame('/bridge/trusted-frame.html', next);
         });
     })();)";
@@ -176,10 +178,9 @@ TEST_P(UntrustedFrame, ReachesNoFunctionThroughTrustedWindowsWhileTrustedOnesGet
 
     ClientProcess client(sandbox, {}, "sites");
     for (const std::string frameHost : {std::string("localhost"), std::string(given.startHost)})
-        EXPECT_TRUE(WaitUntil(kSeconds, [&] {
-            return Reported(standin, "callback=0:answered&frame=" + frameHost + "&token=" + token);
-        })) << frameHost
-            << client.Stderr();
+        EXPECT_TRUE(WaitUntil(
+            kSeconds, [&] { return Reported(standin, "callback=0:answered&frame=" + frameHost + "&token=" + token); }))
+            << frameHost << client.Stderr();
     EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "stored=&token=" + token); })) << client.Stderr();
     // The stand-in lists a query's parameters by name.
     EXPECT_EQ(QueriesAt(untrusted, "/attack/report"),
@@ -193,8 +194,8 @@ TEST_P(UntrustedFrame, ReachesNoFunctionThroughTrustedWindowsWhileTrustedOnesGet
 
 INSTANTIATE_TEST_SUITE_P(ProgramBridge, UntrustedFrame,
                          testing::Values(UntrustedFrameCase{"OfAnotherSite", "127.0.0.1", "127.0.0.2", "127.0.0.2"},
-                                         UntrustedFrameCase{"OfASiblingHost", "trusted.example.localhost",
-                                                            "127.0.0.1", "evil.example.localhost"}),
+                                         UntrustedFrameCase{"OfASiblingHost", "trusted.example.localhost", "127.0.0.1",
+                                                            "evil.example.localhost"}),
                          [](const testing::TestParamInfo<UntrustedFrameCase>& info) { return info.param.name; });
 
 } // namespace
