@@ -197,6 +197,20 @@ TEST_F(RequestClientTest, AnEndlessReplyEndsAsANetworkError)
     EXPECT_EQ(m_outcome.error, -8); // ERR_FILE_TOO_BIG
 }
 
+// The URL goes out as the page gave it, as the browser sends it: "{}|^" and a stray '%' raw.
+TEST_F(RequestClientTest, TheUrlGoesOutAsGiven)
+{
+    StandinServer server;
+    server.Http().Get("/raw", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(request.target, "text/plain");
+    });
+    ASSERT_TRUE(server.Start(0));
+    NewClient()->Get(server.Origin() + "/raw?f={x}|y^&p=5%&q=%41", {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.error, 0);
+    EXPECT_EQ(m_outcome.body, "/raw?f={x}|y^&p=5%&q=%41");
+}
+
 // Endless replies at once, each under its own cap, still hold no more than the replies' budget
 // together; every byte goes back once a reply is let go.
 TEST_F(RequestClientTest, RepliesTogetherStayWithinOneBudget)
