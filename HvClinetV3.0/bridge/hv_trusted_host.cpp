@@ -90,12 +90,6 @@ HvTrustedOrigins::HvTrustedOrigins(std::vector<std::string> entries, std::string
     const std::string host = start.host(QUrl::FullyEncoded).toStdString();
     if (!host.empty())
         m_entries.push_back(host);
-    if (!host.empty() && (start.scheme() == QLatin1String("http") || start.scheme() == QLatin1String("https")))
-        m_startOrigin = Normalised(start
-                                       .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
-                                                 QUrl::RemoveFragment | QUrl::StripTrailingSlash)
-                                       .toString(QUrl::FullyEncoded)
-                                       .toStdString());
 }
 
 HvTrustedOrigins HvTrustedOrigins::Compiled()
@@ -110,17 +104,13 @@ std::vector<std::string> HvTrustedOrigins::IsolatedOrigins() const
         if (std::find(origins.begin(), origins.end(), origin) == origins.end())
             origins.push_back(std::move(origin));
     };
-    std::vector<std::string> hosts{"localhost"};
-    hosts.insert(hosts.end(), m_entries.begin(), m_entries.end());
-    for (const std::string& entry : hosts) {
-        std::string host = Normalised(entry.starts_with('.') ? entry.substr(1) : entry);
-        if (!IsHostName(host))
+    for (const std::string& entry : m_entries) {
+        const std::string host = Normalised(entry.starts_with('.') ? entry.substr(1) : entry);
+        if (!IsHostName(host) || host == "localhost")
             continue;
         add("http://" + host);
         add("https://" + host);
     }
-    if (IsHostName(QUrl(QString::fromStdString(m_startOrigin)).host().toStdString()))
-        add(m_startOrigin);
     return origins;
 }
 

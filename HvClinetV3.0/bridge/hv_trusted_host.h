@@ -31,12 +31,11 @@ public:
 
     // The origins the engine keeps in renderers of their own, so that no document of another origin
     // of the same site reaches a trusted one: "http://" and "https://" with each host name of the
-    // list (a domain entry stands for its sub-domains too), localhost and the start URL's host, and
-    // the start URL's own origin with its port. IP addresses are left out: an address is a site of
-    // its own, which holds no other host.
+    // list (a domain entry stands for its sub-domains too, as for the engine) and the start URL's
+    // host; the engine ignores ports there. Addresses and "localhost" are left out: each is a site
+    // of its own, which holds no other host, and the engine refuses them.
     std::vector<std::string> IsolatedOrigins() const;
 
 private:
     std::vector<std::string> m_entries;
-    std::string m_startOrigin; // "scheme://host[:port]" of an http(s) start URL, else empty
 };

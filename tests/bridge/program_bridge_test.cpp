@@ -103,7 +103,8 @@ TEST_P(UntrustedFrame, ReachesNoFunctionThroughTrustedWindowsWhileTrustedOnesGet
 
     ServePage(standin, "/bridge/trusted-frame.html",
               R"(<!doctype html><script>
-        nativeAjax('GET', '/bridge/ajax-answer', function (code, body) {
+        nativeAjax('GET', 'http://127.0.0.1:)" +
+                  port + R"(/bridge/ajax-answer', function (code, body) {
             new Image().src = '/bridge/report?token=)" +
                   token + R"(&frame=' + location.hostname + '&callback=' + code + ':' + body;
         });

@@ -80,7 +80,7 @@ struct IsolationCase {
 
 class IsolatedOrigins : public ::testing::TestWithParam<IsolationCase> {};
 
-TEST_P(IsolatedOrigins, AreTheTrustedHostNamesWithBothSchemesAndTheStartOrigin)
+TEST_P(IsolatedOrigins, AreTheTrustedHostNamesWithBothSchemes)
 {
     EXPECT_EQ(HvTrustedOrigins(GetParam().entries, GetParam().startUrl).IsolatedOrigins(), GetParam().isolated);
 }
@@ -88,22 +88,18 @@ TEST_P(IsolatedOrigins, AreTheTrustedHostNamesWithBothSchemesAndTheStartOrigin)
 INSTANTIATE_TEST_SUITE_P(
     Table, IsolatedOrigins,
     ::testing::Values(
-        // A start URL on a port of its own adds its exact origin; its host name goes with both schemes.
+        // The start URL's host name goes with both schemes; the engine ignores ports.
         IsolationCase{{},
                       "http://Trusted.Example.localhost:18080/start/page.html?q#f",
-                      {"http://localhost", "https://localhost", "http://trusted.example.localhost",
-                       "https://trusted.example.localhost", "http://trusted.example.localhost:18080"}},
+                      {"http://trusted.example.localhost", "https://trusted.example.localhost"}},
         // A domain entry stands for its sub-domains; case, a trailing dot and repeats do not count.
-        IsolationCase{{".School.Example.", "platform.example", "PLATFORM.example"},
-                      "https://platform.example/",
-                      {"http://localhost", "https://localhost", "http://school.example", "https://school.example",
-                       "http://platform.example", "https://platform.example"}},
-        // Addresses are sites of their own; what is no host name cannot be an origin.
-        IsolationCase{{"10.0.0.5", "bad,entry", "a b", ""},
-                      "http://127.0.0.1:18080/x",
-                      {"http://localhost", "https://localhost"}},
-        IsolationCase{{}, "http://[::1]:8080/", {"http://localhost", "https://localhost"}},
-        // A start URL without a host has no origin to isolate.
-        IsolationCase{{}, "user:pw@x", {"http://localhost", "https://localhost"}}));
+        IsolationCase{
+            {".School.Example.", "platform.example", "PLATFORM.example", "localhost"},
+            "https://platform.example/",
+            {"http://school.example", "https://school.example", "http://platform.example", "https://platform.example"}},
+        // Addresses and localhost are sites of their own; what is no host name cannot be an origin.
+        IsolationCase{{"10.0.0.5", "bad,entry", "a b", ""}, "http://127.0.0.1:18080/x", {}},
+        IsolationCase{{}, "http://localhost:8080/", {}}, IsolationCase{{}, "http://[::1]:8080/", {}},
+        IsolationCase{{}, "user:pw@x", {}}));
 
 } // namespace
