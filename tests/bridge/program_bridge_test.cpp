@@ -178,7 +178,7 @@ TEST_P(UntrustedFrame, ReachesNoFunctionThroughTrustedWindowsWhileTrustedOnesGet
         << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl(QStringLiteral("probe.js")))), ".js", "", probe}});
 
     ClientProcess client(sandbox, {}, "sites");
-    for (const std::string frameHost : {std::string("localhost"), std::string(given.startHost)})
+    for (const std::string& frameHost : {std::string("localhost"), std::string(given.startHost)})
         EXPECT_TRUE(WaitUntil(
             kSeconds, [&] { return Reported(standin, "callback=0:answered&frame=" + frameHost + "&token=" + token); }))
             << frameHost << client.Stderr();
