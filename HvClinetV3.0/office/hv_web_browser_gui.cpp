@@ -139,7 +139,6 @@ void HvWebBrowerGui::OnLoadFinished()
         m_view->load(m_url);
         return;
     }
-    m_documentCompleted = true;
     // document.title, not the page's title, which would fall back to the URL.
     QPointer<HvWebBrowerGui> self(this);
     Page()->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::MainWorld, [self](const QVariant& title) {
@@ -152,9 +151,6 @@ std::optional<QString> HvWebBrowerGui::HandlePrompt(const QUrl& securityOrigin, 
                                                     const QString& payload)
 {
     if (message == QLatin1String(kHvExternalPromptMarker)) {
-        // The window's object is the page's once its first document has completed, not before.
-        if (!m_documentCompleted)
-            return QStringLiteral("{}");
         ++m_callDepth;
         const QString answer = m_external.HandleCall(securityOrigin, m_committedUrl, payload);
         if (--m_callDepth == 0 && m_closePending)

@@ -86,7 +86,6 @@ private:
     QWidget* m_placeholder;
     QUrl m_committedUrl;
     bool m_loadingShown = false;
-    bool m_documentCompleted = false; // the URL's first document has completed
     ComPtr<HvOfficeDsoFramerControl> m_control;
     ComPtr<HvDocumentWindowEvents> m_events;
     HvDsoEventConnection m_eventConnection;

@@ -78,15 +78,6 @@ TEST_F(DocumentWindowGui, OpenReturnsFirstThenTheWindowBlocksItsOwnerUntilItClos
     EXPECT_EQ(mainClicks, 1);
 }
 
-TEST_F(DocumentWindowGui, WindowExternalAnswersOnlyOnceTheFirstDocumentHasCompleted)
-{
-    HvWebBrowerGui* window = Open(QStringLiteral("窗口"), QStringLiteral("/docwin/early.html"));
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return window->windowTitle() == QStringLiteral("early"); }, 30000));
-    EXPECT_EQ(In(window, "window.early"), QStringLiteral("undefined"));
-    EXPECT_EQ(In(window, "String(external.getClientApplicationCode())"), QStringLiteral("VIRERO-PKM"));
-}
-
 TEST_F(DocumentWindowGui, APageWithoutTitleLeavesTheWindowTextEmpty)
 {
     HvWebBrowerGui* window = Open(QStringLiteral("given title"), QStringLiteral("/docwin/untitled.html"));
