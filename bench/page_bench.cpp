@@ -7,6 +7,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "bridge/hv_trusted_host.h"
 #include "browser/hv_cef_client_view.h"
 
 PageBench::Switches::Switches()
@@ -18,7 +19,8 @@ PageBench::Switches::Switches()
 }
 
 PageBench::PageBench(int& argc, char** argv)
-    : m_application(argc, argv),
+    : m_app(HvTrustedOrigins::Compiled().IsolatedOrigins()),
+      m_application(argc, argv),
       m_profile(m_app.InitializeBrowser(m_folder.filePath(QStringLiteral("HvCefCache")))),
       m_started(m_standin.Start(0))
 {

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-  libqt6webenginecore6-bin qt6-qpa-plugins qt6-translations-l10n
+  libqt6webenginecore6-bin qt6-qpa-plugins qt6-translations-l10n libxcb1-dev
   libcurl4-openssl-dev libjsoncpp-dev libsimdjson-dev libsqlite3-dev libssl-dev libcups2-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-dnn-dev
   libopencv-videoio-dev

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 int DefaultPort(const QString& scheme)
@@ -77,6 +79,40 @@ std::string Finished(QUrl url)
     return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
+// The query of `text` as written, without its "?"; none when it has no query.
+std::optional<QString> QueryOf(const QString& text)
+{
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    const qsizetype mark = text.indexOf(QLatin1Char('?'));
+    if (mark < 0 || (hash >= 0 && hash < mark))
+        return std::nullopt;
+    return text.mid(mark + 1, hash < 0 ? -1 : hash - mark - 1);
+}
+
+// `url` with its query as the page wrote it, encoded only where a browser encodes a query: control
+// characters, space, '"', '<', '>', '\'' and what is not ASCII. A '%' that starts no escape and
+// characters such as "{}|^" stay as they are.
+std::string WithQueryAsGiven(std::string url, const std::optional<QString>& query)
+{
+    const size_t mark = url.find('?');
+    if (url.empty() || !query || mark == std::string::npos)
+        return url;
+    const size_t hash = url.find('#', mark);
+    std::string encoded;
+    for (const char c : query->toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7f || c == '"' || c == '<' || c == '>' || c == '\'') {
+            static const char kHex[] = "0123456789ABCDEF";
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0xf];
+        } else {
+            encoded += c;
+        }
+    }
+    return url.substr(0, mark + 1) + encoded + (hash == std::string::npos ? std::string() : url.substr(hash));
+}
+
 } // namespace
 
 std::string CombineUrl(std::string_view relative, std::string_view base)
@@ -95,7 +131,7 @@ std::string CombineUrl(std::string_view relative, std::string_view base)
         scheme.clear();
     }
     if (!scheme.isEmpty())
-        return Finished(QUrl(reference));
+        return WithQueryAsGiven(Finished(QUrl(reference)), QueryOf(reference));
 
     if (!baseUsable)
         return {};
@@ -106,11 +142,15 @@ std::string CombineUrl(std::string_view relative, std::string_view base)
     const bool opaque = !baseUrl.path().startsWith(QLatin1Char('/')) && baseUrl.authority().isEmpty();
     if (opaque && !reference.startsWith(QLatin1Char('#')))
         return {};
+    // The query comes from the reference, or from the base when the reference has none to give.
+    const QString baseText = QString::fromUtf8(base.data(), static_cast<qsizetype>(base.size())).trimmed();
+    const std::optional<QString> query =
+        reference.isEmpty() || reference.startsWith(QLatin1Char('#')) ? QueryOf(baseText) : QueryOf(reference);
     // An empty reference names the base document itself.
     if (reference.isEmpty())
-        return Finished(baseUrl.adjusted(QUrl::RemoveFragment));
+        return WithQueryAsGiven(Finished(baseUrl.adjusted(QUrl::RemoveFragment)), query);
     const QUrl referenceUrl(reference);
     if (!referenceUrl.isValid())
         return {};
-    return Finished(baseUrl.resolved(referenceUrl));
+    return WithQueryAsGiven(Finished(baseUrl.resolved(referenceUrl)), query);
 }

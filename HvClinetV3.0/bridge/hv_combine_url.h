@@ -8,5 +8,6 @@
 // invalid result, or a relative URL against a base that is not a valid absolute URL or cannot hold
 // relative references (about:blank, data:). Tabs and line breaks are dropped and spaces and control
 // characters trimmed from the relative URL; back-slashes count as slashes for http(s), ws(s), ftp
-// and file URLs; a default port is dropped and an empty http path becomes "/".
+// and file URLs; a default port is dropped and an empty http path becomes "/". The query stays as
+// written, encoded only where a browser encodes one.
 std::string CombineUrl(std::string_view relative, std::string_view base);

@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 std::string Normalised(std::string host)
@@ -33,6 +35,18 @@ bool EntryMatches(const std::string& host, const std::string& entry)
         return host.size() > entry.size() && host.compare(host.size() - entry.size(), entry.size(), entry) == 0;
     }
     return !entry.empty() && host == entry;
+}
+
+// A dotted IPv4 address or an IPv6 one, bracketed or not.
+bool IsIpAddress(const std::string& host)
+{
+    return host.find_first_of("[:") != std::string::npos || host.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+bool IsHostName(const std::string& host)
+{
+    return !host.empty() && !IsIpAddress(host) &&
+           host.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-.") == std::string::npos;
 }
 
 } // namespace
@@ -81,6 +95,23 @@ HvTrustedOrigins::HvTrustedOrigins(std::vector<std::string> entries, std::string
 HvTrustedOrigins HvTrustedOrigins::Compiled()
 {
     return HvTrustedOrigins(CompiledTrustedHosts(), HvBuildSettings::kStartUrl);
+}
+
+std::vector<std::string> HvTrustedOrigins::IsolatedOrigins() const
+{
+    std::vector<std::string> origins;
+    const auto add = [&origins](std::string origin) {
+        if (std::find(origins.begin(), origins.end(), origin) == origins.end())
+            origins.push_back(std::move(origin));
+    };
+    for (const std::string& entry : m_entries) {
+        const std::string host = Normalised(entry.starts_with('.') ? entry.substr(1) : entry);
+        if (!IsHostName(host) || host == "localhost")
+            continue;
+        add("http://" + host);
+        add("https://" + host);
+    }
+    return origins;
 }
 
 bool HvTrustedOrigins::IsTrusted(const QUrl& origin) const

@@ -29,6 +29,13 @@ public:
 
     bool IsTrusted(const QUrl& origin) const;
 
+    // The origins the engine keeps in renderers of their own, so that no document of another origin
+    // of the same site reaches a trusted one: "http://" and "https://" with each host name of the
+    // list (a domain entry stands for its sub-domains too, as for the engine) and the start URL's
+    // host; the engine ignores ports there. Addresses and "localhost" are left out: each is a site
+    // of its own, which holds no other host, and the engine refuses them.
+    std::vector<std::string> IsolatedOrigins() const;
+
 private:
     std::vector<std::string> m_entries;
 };

@@ -20,13 +20,20 @@ const std::vector<std::string>& BrowserSwitches()
     return switches;
 }
 
-std::string WithBrowserSwitches(std::string_view existing)
+std::string WithBrowserSwitches(std::string_view existing, const std::vector<std::string>& isolatedOrigins)
 {
     std::string flags(existing);
-    for (const std::string& s : BrowserSwitches()) {
+    const auto append = [&flags](const std::string& text) {
         if (!flags.empty())
             flags += ' ';
-        flags += s;
-    }
+        flags += text;
+    };
+    for (const std::string& s : BrowserSwitches())
+        append(s);
+    std::string isolated;
+    for (const std::string& origin : isolatedOrigins)
+        isolated += (isolated.empty() ? "" : ",") + origin;
+    if (!isolated.empty())
+        append("--isolate-origins=" + isolated);
     return flags;
 }

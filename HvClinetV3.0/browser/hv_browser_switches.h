@@ -13,5 +13,8 @@
 // proxy, insecure content allowed, one renderer per site, the locale zh-CN.
 const std::vector<std::string>& BrowserSwitches();
 
-// `existing` (the text of QTWEBENGINE_CHROMIUM_FLAGS, possibly empty) followed by the switches.
-std::string WithBrowserSwitches(std::string_view existing);
+// `existing` (the text of QTWEBENGINE_CHROMIUM_FLAGS, possibly empty) followed by the switches and,
+// when there are any, "--isolate-origins=" with `isolatedOrigins`: one site may hold several
+// origins, and with same-origin checks off only a renderer of its own keeps each of these from the
+// documents of the others.
+std::string WithBrowserSwitches(std::string_view existing, const std::vector<std::string>& isolatedOrigins);

@@ -9,12 +9,13 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 
-HvCefClientApp::HvCefClientApp()
+HvCefClientApp::HvCefClientApp(const std::vector<std::string>& isolatedOrigins)
 {
     Q_ASSERT(!QCoreApplication::instance());
     const QByteArray existing = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            QByteArray::fromStdString(WithBrowserSwitches(std::string_view(existing.constData(), existing.size()))));
+            QByteArray::fromStdString(
+                WithBrowserSwitches(std::string_view(existing.constData(), existing.size()), isolatedOrigins)));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     RegisterSchemes();
 }

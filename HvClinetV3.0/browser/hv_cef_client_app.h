@@ -1,7 +1,8 @@
 #pragma once
 // The browser application handler: the process-wide part of the embedded browser.
-//  - Constructed before the QApplication exists: it puts the browser switches into
-//    QTWEBENGINE_CHROMIUM_FLAGS (after what is already there) and declares the custom schemes.
+//  - Constructed before the QApplication exists: it puts the browser switches, with the origins to
+//    keep in renderers of their own, into QTWEBENGINE_CHROMIUM_FLAGS (after what is already there)
+//    and declares the custom schemes.
 //  - InitializeBrowser, once the QApplication exists: the one profile, its storage in the cache
 //    folder, the browser settings (web security off, file URLs with universal access, full screen
 //    allowed) and the "virero" scheme.
@@ -14,6 +15,8 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bridge/hv_prompt_handler.h"
 
@@ -22,7 +25,8 @@ class QWebEngineProfile;
 
 class HvCefClientApp {
 public:
-    HvCefClientApp();
+    // `isolatedOrigins`: "scheme://host[:port]" texts (the trusted origins).
+    explicit HvCefClientApp(const std::vector<std::string>& isolatedOrigins);
     ~HvCefClientApp();
     HvCefClientApp(const HvCefClientApp&) = delete;
     HvCefClientApp& operator=(const HvCefClientApp&) = delete;

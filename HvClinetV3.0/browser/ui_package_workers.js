@@ -23,7 +23,16 @@
         }
         if (ask(marker, href) !== '1')
             return null;
-        const source = 'importScripts(' + JSON.stringify(href) + ');';
+        // The worker runs from a blob: URL, against which no relative URL resolves: its imports
+        // resolve against the script's own URL, as they would in a worker started from it.
+        const source = '(function () {' +
+            ' const base = ' + JSON.stringify(href) + ';' +
+            ' const native = self.importScripts;' +
+            ' self.importScripts = function importScripts() {' +
+            '  return native.apply(self, Array.prototype.map.call(arguments, u => new URL(String(u), base).href));' +
+            ' };' +
+            '})();' +
+            'importScripts(' + JSON.stringify(href) + ');';
         return URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
     }
 

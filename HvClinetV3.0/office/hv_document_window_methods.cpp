@@ -8,6 +8,7 @@
 #include "cookies/hv_cookie_synchronizer.h"
 #include "office/hv_document_image_fetch.h"
 #include "office/hv_document_window_platform.h"
+#include "office/hv_office_common.h"
 #include "office/hv_word_automation.h"
 #include "platform/automation/progid_registry.h"
 #include "platform/message_box.h"
@@ -35,26 +36,13 @@ ComPtr<IDispatch> HvWebBrowerGuiMethods::createOfficeControl(int x, int y, int w
     return m_control;
 }
 
-bool HvWebBrowerGuiMethods::IsInCacheFolder(const std::string& file) const
-{
-    std::error_code error;
-    const fs::path folder = fs::weakly_canonical(m_context.cacheFolder, error);
-    if (error || m_context.cacheFolder.empty())
-        return false;
-    const fs::path path = fs::weakly_canonical(file, error);
-    if (error || file.empty())
-        return false;
-    const fs::path relative = path.lexically_relative(folder);
-    return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
-}
-
 bool HvWebBrowerGuiMethods::uploadFile(const std::string& relativeUrl, const std::string& file,
                                        const std::string& callback, const std::string& extra,
                                        std::optional<HvPageCall>& call)
 {
     call.reset();
-    // A page may send only what the window's own methods put in the cache folder.
-    if (!IsInCacheFolder(file))
+    // A page may send only what the client made for pages, never the profile beside it.
+    if (!IsPageTempFile(m_context.cacheFolder, file))
         return true;
     std::string url = CombineUrl(relativeUrl, m_context.host.DocumentUrl());
     if (url.size() > kMaxCombinedUrlLength)

@@ -30,7 +30,7 @@ struct HvDocumentWindowContext {
     IMessageBox& boxes;
     const HvCookieSynchronizer& cookies;
     const ProgIdRegistry& progIds;
-    std::string cacheFolder; // where temporary names are made; uploads only take files from here
+    std::string cacheFolder; // where temporary names are made; uploads take only those
     std::string boxCaption;  // the application's name
 };
 
@@ -53,8 +53,6 @@ public:
     std::string downloadRemoteWord(const std::string& url);
 
 private:
-    bool IsInCacheFolder(const std::string& file) const;
-
     HvDocumentWindowContext m_context;
     ComPtr<IDispatch> m_control;
 };

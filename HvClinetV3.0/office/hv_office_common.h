@@ -13,6 +13,12 @@ class AutomationError;
 std::string MakeTempDocumentPath(const std::string& cacheFolder, const std::string& prefix,
                                  const std::string& extension);
 
+// Whether `file` is one the client made for pages in `cacheFolder`: a temporary name handed out by
+// the document window or an Office object ("PKM", "pkm" or "tmp", hexadecimal digits, any
+// extension) or its ".tmp" companion, directly in the folder, with that companion still there. The
+// browser profile and anything else in or beside the folder are not.
+bool IsPageTempFile(const std::string& cacheFolder, const std::string& file);
+
 // "Error in Try..Catch was 0x" and the status code in lower-case hexadecimal.
 std::string AutomationErrorText(const AutomationError& error);
 // That text as a framework box.

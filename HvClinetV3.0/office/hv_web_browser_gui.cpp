@@ -17,6 +17,7 @@
 
 #include "bridge/hv_bridge_scripts.h"
 #include "bridge/hv_cef_client_v8_handler.h"
+#include "platform/window_caption.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void HvWebBrowerGui::OnLoadFinished()
     QPointer<HvWebBrowerGui> self(this);
     Page()->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::MainWorld, [self](const QVariant& title) {
         if (self)
-            self->setWindowTitle(title.toString());
+            SetWindowCaption(*self, title.toString());
     });
 }
 

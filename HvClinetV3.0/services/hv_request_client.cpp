@@ -96,16 +96,27 @@ void HvCefRequestClient::Start(const std::string& method, const std::string& url
         return IsHttpUrl(target) && services->isTrustedHost(target);
     };
 
-    m_pool.Start(ServerOf(url), [self = shared_from_this(), request = std::move(request)]() mutable {
+    std::shared_ptr<HvReplyBudget> budget = m_pool.ReplyBudget();
+    request.budget = budget.get();
+
+    m_pool.Start(ServerOf(url), [self = shared_from_this(), request = std::move(request), budget]() mutable {
         std::string reply;
         const int error = NetErrorFromCurlCode(HvCurlClient().Send(request, reply));
         // The client lives on in this call until its callback has run on the GUI thread; the worker
-        // hands over its reference so that the last one is dropped there, not here.
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [self = std::move(self), error, reply = std::move(reply)] { self->OnRequestComplete(error, reply); },
-                Qt::QueuedConnection);
+        // hands over its reference so that the last one is dropped there, not here. The reply's
+        // bytes count against the budget until then.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            budget->Give(reply.size());
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app,
+            [self = std::move(self), error, reply = std::move(reply), budget = std::move(budget)] {
+                self->OnRequestComplete(error, reply);
+                budget->Give(reply.size());
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -1,6 +1,6 @@
 #include "services/hv_request_pool.h"
 
-HvRequestPool::HvRequestPool()
+HvRequestPool::HvRequestPool(std::size_t replyBytes) : m_replyBudget(std::make_shared<HvReplyBudget>(replyBytes))
 {
     m_threads.setMaxThreadCount(kRequestThreads);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The threads native requests run on, apart from Qt's global pool: at most kRequestThreads at a time,
 // and at most kRequestsPerServer for one server (scheme, host and port), so that servers that never
-// answer cannot hold up requests to the others. Requests beyond that wait their turn in order.
+// answer cannot hold up requests to the others. Requests beyond that wait their turn in order. Their
+// replies share one budget of memory.
 //
 // Made and dropped on the GUI thread by the owner of the request machinery, which outlives every
 // request it starts. Dropping it asks the running requests to stop (Stopping turns true), waits for
@@ -13,15 +14,19 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+
+#include "transfer/hv_reply_budget.h"
 
 class HvRequestPool {
 public:
     static constexpr int kRequestThreads = 16;
     static constexpr int kRequestsPerServer = 6;
 
-    HvRequestPool();
+    // `replyBytes`: what the requests' replies may hold together.
+    explicit HvRequestPool(std::size_t replyBytes = kMaxAllReplyBytes);
     ~HvRequestPool();
     HvRequestPool(const HvRequestPool&) = delete;
     HvRequestPool& operator=(const HvRequestPool&) = delete;
@@ -30,6 +35,8 @@ public:
     void Start(const std::string& server, std::function<void()> work);
     // Any thread: true once the pool is being dropped; a request then ends at once.
     bool Stopping() const { return m_stopping; }
+    // Shared with the replies on their way to the GUI thread, which may outlive the pool.
+    const std::shared_ptr<HvReplyBudget>& ReplyBudget() const { return m_replyBudget; }
 
 private:
     struct Server {
@@ -39,6 +46,7 @@ private:
     void Run(const std::string& server, std::function<void()> work); // pool thread
 
     std::atomic<bool> m_stopping = false;
+    std::shared_ptr<HvReplyBudget> m_replyBudget;
     std::mutex m_mutex; // guards m_servers
     std::map<std::string, Server> m_servers;
     QThreadPool m_threads; // last: its threads end before the fields above go

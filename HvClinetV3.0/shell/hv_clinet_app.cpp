@@ -57,7 +57,8 @@ int CHvClinetV20App::Run()
 void CHvClinetV20App::BeforeApplicationObject()
 {
     // The browser switches and the custom schemes.
-    m_browserApp = std::make_unique<HvCefClientApp>();
+    m_browserApp = std::make_unique<HvCefClientApp>(
+        HvTrustedOrigins(CompiledTrustedHosts(), m_services.startUrl).IsolatedOrigins());
 }
 
 void CHvClinetV20App::InitInstance()

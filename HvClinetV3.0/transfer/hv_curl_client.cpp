@@ -108,11 +108,12 @@ struct Transfer {
     const HvCurlProgress* progress = nullptr;
     bool upload = false;
     const std::function<bool()>* abort = nullptr;
+    HvReplyBudget* budget = nullptr;   // shared with other replies kept in memory, when set
     std::chrono::seconds replyTime{0}; // uploads: how long the reply may take after the file's last byte
 
     bool redirectAnswer = false; // the response being received announced a Location
     std::size_t kept = 0;        // bytes appended to `reply`
-    bool tooBig = false;         // the reply passed kMaxReplyBytes
+    bool tooBig = false;         // the reply passed kMaxReplyBytes or the budget
     bool timedOut = false;       // the reply took longer than `replyTime`
     std::optional<std::chrono::steady_clock::time_point> sentAll;
 
@@ -175,13 +176,15 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
         return length;
     if (!transfer->reply)
         return transfer->file->Write(data, length) ? length : 0;
-    if (length > kMaxReplyBytes - transfer->kept) {
+    if (length > kMaxReplyBytes - transfer->kept || (transfer->budget && !transfer->budget->Take(length))) {
         transfer->tooBig = true;
         return 0;
     }
     try {
         transfer->reply->append(data, length);
     } catch (...) {
+        if (transfer->budget)
+            transfer->budget->Give(length);
         return 0;
     }
     transfer->kept += length;
@@ -406,6 +409,7 @@ int HvCurlClient::Send(const HvCurlRequest& request, std::string& reply)
     const auto deadline = std::chrono::steady_clock::now() + m_limits.requestTime;
     Transfer transfer{handle.get(), &reply};
     transfer.abort = &request.abort;
+    transfer.budget = request.budget;
     SetCommonOptions(handle.get(), transfer, m_caFile);
     SetLowSpeedLimit(handle.get(), m_limits.lowSpeedTime);
     if (!request.userAgent.empty())

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "transfer/hv_reply_budget.h"
+
 // (total bytes, bytes so far) of the direction that matters, received for a download and sent
 // for an upload; total is 0 until the server or the file announced it. A non-zero return aborts
 // the transfer, which then ends with 42 (CURLE_ABORTED_BY_CALLBACK).
@@ -67,6 +69,10 @@ struct HvCurlRequest {
     std::string userAgent; // sent as the "User-Agent" header when not empty
     // When set, receives the HTTP status of the last answer (0 when none came).
     long* status = nullptr;
+    // When set, the reply's bytes are taken from it as they arrive; a reply that would pass it ends
+    // as one over kMaxReplyBytes does. They stay taken: the caller gives back the reply's size once
+    // it lets the reply go.
+    HvReplyBudget* budget = nullptr;
 };
 
 class HvCurlClient {

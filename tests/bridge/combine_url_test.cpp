@@ -41,7 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
                       CombineCase{"x.html", "file:///home/u/a.html", "file:///home/u/x.html"},
                       CombineCase{"x.html", "about:blank", ""}, CombineCase{"x.html", "data:text/html,hi", ""},
                       CombineCase{"x.html", "not a url", ""}, CombineCase{"x.html", "", ""},
-                      CombineCase{"http://[bad", "http://a.example/", ""}));
+                      CombineCase{"http://[bad", "http://a.example/", ""},
+                      // A query goes as a browser sends it: "{}|^" and a stray '%' stay raw.
+                      CombineCase{"a?f={x}|y^&p=5%&q=%41%zz", "http://a.example/d/",
+                                  "http://a.example/d/a?f={x}|y^&p=5%&q=%41%zz"},
+                      CombineCase{"/b?q=a b\"<>'#h", "http://a.example/d/", "http://a.example/b?q=a%20b%22%3C%3E%27#h"},
+                      CombineCase{"http://b.example/?{%}", "", "http://b.example/?{%}"},
+                      CombineCase{"#f", "http://a.example/p?{%}#e", "http://a.example/p?{%}#f"},
+                      CombineCase{"", "http://a.example/p?|^", "http://a.example/p?|^"},
+                      CombineCase{"next", "http://a.example/p?{%}", "http://a.example/next"}));
 
 TEST(CombineUrl, HasNoLengthLimit)
 {

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST_F(BridgeGui, ReloadIframeReloadsOnlyTheNamedFrameAfterTheCallReturned)
+TEST_F(BridgeGui, ReloadIframeReloadsOnlyTheNamedFrameOfAnySiteAfterTheCallReturned)
 {
     const QString mark = EvalIn(page, "", "String(pageMark)").toString();
     // Right after the call nothing has happened yet: the message runs once the call has returned.
@@ -19,13 +19,16 @@ TEST_F(BridgeGui, ReloadIframeReloadsOnlyTheNamedFrameAfterTheCallReturned)
     ASSERT_TRUE(WaitFor("loads.same === 2"));
     EXPECT_EQ(CallIn(page, "", "reloadIframe('q\"\\'</script><b>', 'extra')"), QStringLiteral("undefined"));
     ASSERT_TRUE(WaitFor("loads[\"q\\\"'</script><b>\"] === 2"));
+    // A frame of another site, whose name its parent cannot read.
+    CallIn(page, "", "reloadIframe('cross')");
+    ASSERT_TRUE(WaitFor("loads.cross === 2"));
     CallIn(page, "", "reloadIframe('no such frame')");
     CallIn(page, "", "reloadIframe('')");
-    // Checked once more frames had time to load: only the two named ones did, the page itself did not.
+    // Checked once more frames had time to load: only the named ones did, the page itself did not.
     EvalIn(page, "", "reloadIframe('same'); 0");
     ASSERT_TRUE(WaitFor("loads.same === 3"));
     EXPECT_EQ(EvalIn(page, "", kLoadsScript).toString(),
-              QStringLiteral(R"([["cross",1],["evil",1],["q\"'</script><b>",2],["same",3]])"));
+              QStringLiteral(R"([["cross",2],["evil",1],["q\"'</script><b>",2],["same",3]])"));
     EXPECT_EQ(EvalIn(page, "", "String(pageMark)").toString(), mark);
 }
 

@@ -269,9 +269,10 @@ TEST(ProgramLeaving, AValueTooLongForOneBeaconArrivesWholeAndOnlyWhatCanArriveIs
     })();)");
 
     ClientProcess client(sandbox, {}, "long-values");
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] {
-        return Reported(standin, "ascii3m=whole&cjk1800k=whole&cjk400k=whole&over=old&quotes=whole");
-    })) << client.Stderr();
+    EXPECT_TRUE(
+        WaitUntil([&] { return Reported(standin, "ascii3m=whole&cjk1800k=whole&cjk400k=whole&over=old&quotes=whole"); },
+                  kSeconds * 1000))
+        << client.Stderr();
     EXPECT_TRUE(Reported(standin, "ascii3m=ok&cjk1800k=ok&cjk400k=ok&done=ok&over=undefined&quotes=ok"));
     EXPECT_TRUE(client.Running()) << client.Stderr();
 }
@@ -326,7 +327,7 @@ TEST(ProgramLeaving, CallsWhileLeavingAreBoundedPerPage)
 
     ClientProcess client(sandbox, {}, "many-calls");
     const std::string stored = std::to_string(bound);
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "first=" + stored + "&stored=" + stored); }))
+    EXPECT_TRUE(WaitUntil([&] { return Reported(standin, "first=" + stored + "&stored=" + stored); }, kSeconds * 1000))
         << client.Stderr();
     EXPECT_TRUE(Reported(standin, "ok=" + stored + "&undefined=" + std::to_string(2000 - bound)));
     EXPECT_TRUE(client.Running()) << client.Stderr();
@@ -389,7 +390,7 @@ TEST(ProgramLeaving, ATokenHandedToAFrameOfAnotherSiteDoesNothingThere)
     })();)");
 
     ClientProcess client(sandbox, {}, "stolen-token");
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return Reported(standin, "k=&legit=yes"); })) << client.Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return Reported(standin, "k=&legit=yes"); }, kSeconds * 1000)) << client.Stderr();
     EXPECT_EQ(standin.CountRequests("/bridge/stolen"), 0u);
     EXPECT_TRUE(client.Running()) << client.Stderr();
 }

@@ -72,4 +72,34 @@ TEST(TrustedOrigins, TrustTheClientSchemeTheStartHostAndTheList)
     EXPECT_FALSE(origins.IsTrusted(QUrl(QStringLiteral("viReRo-x://welcome"))));
 }
 
+struct IsolationCase {
+    std::vector<std::string> entries;
+    const char* startUrl;
+    std::vector<std::string> isolated;
+};
+
+class IsolatedOrigins : public ::testing::TestWithParam<IsolationCase> {};
+
+TEST_P(IsolatedOrigins, AreTheTrustedHostNamesWithBothSchemes)
+{
+    EXPECT_EQ(HvTrustedOrigins(GetParam().entries, GetParam().startUrl).IsolatedOrigins(), GetParam().isolated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IsolatedOrigins,
+    ::testing::Values(
+        // The start URL's host name goes with both schemes; the engine ignores ports.
+        IsolationCase{{},
+                      "http://Trusted.Example.localhost:18080/start/page.html?q#f",
+                      {"http://trusted.example.localhost", "https://trusted.example.localhost"}},
+        // A domain entry stands for its sub-domains; case, a trailing dot and repeats do not count.
+        IsolationCase{
+            {".School.Example.", "platform.example", "PLATFORM.example", "localhost"},
+            "https://platform.example/",
+            {"http://school.example", "https://school.example", "http://platform.example", "https://platform.example"}},
+        // Addresses and localhost are sites of their own; what is no host name cannot be an origin.
+        IsolationCase{{"10.0.0.5", "bad,entry", "a b", ""}, "http://127.0.0.1:18080/x", {}},
+        IsolationCase{{}, "http://localhost:8080/", {}}, IsolationCase{{}, "http://[::1]:8080/", {}},
+        IsolationCase{{}, "user:pw@x", {}}));
+
 } // namespace

@@ -639,6 +639,19 @@ TEST_F(BrowserDownloads, TheContextMenuKeepsTheClipboardCommandsAndReloadsOnlyTh
     }));
     EXPECT_EQ(RunJs(Page(), "window.state").toString(), QStringLiteral("kept")) << "only the frame reloads";
 
+    // A frame whose URL has a fragment reloads too, rather than only scrolling.
+    RunJs(Page(), "frames[0].location.hash = 'part'; frames[0].marker = 'before'; true");
+    menu = nullptr;
+    EXPECT_EQ(RightClickMenu(m_view, {400, 200}, kMenuBoundMs, &menu), QStringList{QStringLiteral("重新加载")});
+    ASSERT_NE(menu, nullptr);
+    menu->actions().constLast()->trigger();
+    menu->close();
+    EXPECT_TRUE(WaitUntil([&] {
+        return RunJs(Page(), "String(frames[0].marker) + ':' + frames[0].location.hash + ':' + "
+                             "frames[0].document.readyState")
+                   .toString() == QStringLiteral("undefined:#part:complete");
+    }));
+
     // A click on a frame inside a frame reloads the inner one only.
     const auto nested = [&] {
         return RunJs(Page(), "String(frames[1].marker) + ':' + String(frames[1].frames[0].marker) + ':' + "

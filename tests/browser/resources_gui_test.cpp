@@ -77,6 +77,23 @@ TEST_F(ClientResources, AWorkerScriptOfThePackageRuns)
     EXPECT_EQ(RequestsFor("/browser/ui/missing-worker.js"), 1u);
 }
 
+// Relative imports of such a worker resolve against its script's URL, as in a worker started from it.
+TEST_F(ClientResources, AWorkerOfThePackageImportsRelativeToItsScript)
+{
+    StartWithPackage("/browser/start.html",
+                     {{"/browser/ui/worker.js", ".js", "",
+                       "importScripts('lib/helper.js', '../ui/other.js'); postMessage(self.found.join());"},
+                      {"/browser/ui/lib/helper.js", ".js", "", "(self.found = self.found || []).push('helper');"},
+                      {"/browser/ui/other.js", ".js", "", "self.found.push('other');"}});
+    RunJs(Page(), R"(window.workers = [];
+        const worker = new Worker('ui/worker.js');
+        worker.onmessage = function (e) { workers.push(e.data); };
+        worker.onerror = function (e) { workers.push('error ' + e.message); };)");
+    EXPECT_TRUE(WaitUntil([&] { return RunJs(Page(), "workers.length").toInt() == 1; }));
+    EXPECT_EQ(RunJs(Page(), "workers[0]").toString(), QStringLiteral("helper,other"));
+    EXPECT_EQ(RequestsFor("/browser/ui/"), 0u) << "the server never sees a package hit";
+}
+
 TEST_F(ClientResources, KeysAreTheEncodedUrlsAndALeadingByteOrderMarkIsLeftOut)
 {
     StartWithPackage("/browser/start.html", {{"/browser/ui/a%20b/%C3%A9.txt?x=1", ".txt", "", kBom + "abc"},

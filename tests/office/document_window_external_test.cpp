@@ -187,6 +187,7 @@ TEST_F(DocumentWindowExternal, TheUploadCallbackTravelsAsDataAndArrivesIntact)
     const QString reply = QStringLiteral("{\"success\":\"ok\",\"t\":\"\\\"q\\\" '</script>'\n\u2028x\"}");
     platform.upload = HvUploadOutcome{1, reply.toStdString()};
     const std::string file = cache.File("PKM1.doc");
+    std::ofstream(cache.File("PKM1.tmp")) << "";
     const QJsonObject answer =
         Method(QStringLiteral("uploadFile"), {QStringLiteral("a.do"), QString::fromStdString(file),
                                               QStringLiteral("cb');alert(1);//"), QStringLiteral("extra\"</script>")});

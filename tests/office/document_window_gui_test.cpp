@@ -3,6 +3,7 @@
 // untrusted callers.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
 
 #include <QJsonArray>
@@ -83,6 +84,17 @@ TEST_F(DocumentWindowGui, APageWithoutTitleLeavesTheWindowTextEmpty)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(WaitUntil([&] { return window->windowTitle().isEmpty(); }, 20000))
         << window->windowTitle().toStdString();
+    // The caption the window system shows, not the application's name Qt puts there for an empty title.
+    QProcess xprop;
+    const auto caption = [&] {
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                              QStringLiteral("WM_NAME"), QStringLiteral("_NET_WM_NAME")});
+        xprop.waitForFinished();
+        return QString::fromUtf8(xprop.readAllStandardOutput());
+    };
+    EXPECT_TRUE(WaitUntil(
+        [&] { return caption() == QStringLiteral("WM_NAME(STRING) = \n_NET_WM_NAME(UTF8_STRING) = \n"); }, 20000))
+        << caption().toStdString();
 }
 
 TEST_F(DocumentWindowGui, OnlyHttpUrlsOpenAWindow)

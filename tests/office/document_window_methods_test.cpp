@@ -13,6 +13,7 @@
 #include "fake_document_window.h"
 #include "office/hv_document_image_fetch.h"
 #include "office/hv_document_window_methods.h"
+#include "office/hv_office_common.h"
 #include "office/hv_office_dso_framer_control.h"
 #include "platform/automation/progid_registry.h"
 #include "support/recording_message_box.h"
@@ -31,6 +32,7 @@ protected:
     {
         const std::string path = cache.File("PKM1.doc");
         std::ofstream(path) << "doc";
+        std::ofstream(cache.File("PKM1.tmp")) << "";
         return path;
     }
 
@@ -116,25 +118,49 @@ TEST_F(DocumentWindowMethods, UploadSendsTheCookieTextOfTheResolvedUrl)
     EXPECT_EQ(platform.uploads[1][2], "lang=zh");
 }
 
-TEST_F(DocumentWindowMethods, UploadTakesOnlyFilesInsideTheCacheFolder)
+// The cache folder also holds the browser profile (cookies, local storage): a page may send only
+// what the client made for pages there.
+TEST_F(DocumentWindowMethods, UploadTakesOnlyTheFilesMadeForPages)
 {
     ScratchFolder elsewhere;
     std::ofstream(elsewhere.File("secret.txt")) << "secret";
+    fs::create_directories(cache.File("Local Storage/leveldb"));
+    fs::create_directories(cache.File("sub"));
+    for (const char* name : {"Cookies", "Local Storage/leveldb/CURRENT", "PKM2.doc", "sub/PKM3.doc", "sub/PKM3.tmp",
+                             "PKMXY.doc", "PKMXY.tmp", "abc1.tmp"})
+        std::ofstream(cache.File(name)) << "x";
+    fs::create_symlink(cache.File("Cookies"), cache.File("PKM4.doc"));
+    std::ofstream(cache.File("PKM4.tmp")) << "";
     HvWebBrowerGuiMethods methods = Methods();
     platform.upload = HvUploadOutcome{1, "{\"success\":\"ok\"}"};
     const std::string sideways = cache.File("../" + elsewhere.Path().filename().string() + "/secret.txt");
-    for (const std::string& file :
-         {elsewhere.File("secret.txt"), sideways, cache.Path().string(), std::string("/etc/passwd"), std::string()}) {
+    const std::string refused[] = {
+        elsewhere.File("secret.txt"), sideways, cache.Path().string(), "/etc/passwd", "",
+        // The profile.
+        cache.File("Cookies"), cache.File("Local Storage/leveldb/CURRENT"), cache.File("PKM4.doc"),
+        // A temporary name's shape without its companion, outside the folder itself, or not one.
+        cache.File("PKM2.doc"), cache.File("sub/PKM3.doc"), cache.File("PKMXY.doc"), cache.File("abc1.tmp"),
+        cache.File("PKM1.tmp/../Cookies")};
+    for (const std::string& file : refused) {
         std::optional<HvPageCall> call;
         EXPECT_TRUE(methods.uploadFile("a.do", file, "cb", "", call)) << file;
         EXPECT_FALSE(call.has_value()) << file;
     }
     EXPECT_TRUE(platform.uploads.empty());
 
-    // A name the window's own method handed out, even before anything was written to it.
-    std::optional<HvPageCall> call;
-    methods.uploadFile("a.do", methods.getTempFileName(".doc"), "cb", "", call);
-    EXPECT_EQ(platform.uploads.size(), 1u);
+    // Names the window's own method and the Office objects handed out, even before anything was
+    // written to them, and their companions.
+    const std::string doc = methods.getTempFileName(".doc");
+    const std::string sent[] = {doc, doc.substr(0, doc.rfind('.')) + ".tmp", methods.getTempFileName(""),
+                                MakeTempDocumentPath(cache.Path().string(), "pkm", ".xls"),
+                                MakeTempDocumentPath(cache.Path().string(), "tmp", ".html")};
+    for (const std::string& file : sent) {
+        std::optional<HvPageCall> call;
+        methods.uploadFile("a.do", file, "cb", "", call);
+        ASSERT_FALSE(platform.uploads.empty()) << file;
+        EXPECT_EQ(platform.uploads.back()[1], file);
+    }
+    EXPECT_EQ(platform.uploads.size(), std::size(sent));
 }
 
 TEST_F(DocumentWindowMethods, UploadToAnUnresolvableOrOverlongUrlHandsTheDialogAnEmptyUrl)

@@ -49,9 +49,9 @@ TEST(ProgramPrint, ALayoutNestedTooDeeplyIsRefusedAndTheClientAnswersTheNextCall
         << UiPackageBytes({{UiPackageKey(startUrl.resolved(QUrl(QStringLiteral("probe.js")))), ".js", "", probe}});
 
     ClientProcess client(sandbox, {}, "deep");
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] {
-        return Reported(standin, "md5=0cc175b9c0f1b6a831c399e269772661&token=" + token);
-    })) << client.Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return Reported(standin, "md5=0cc175b9c0f1b6a831c399e269772661&token=" + token); },
+                          kSeconds * 1000))
+        << client.Stderr();
     EXPECT_TRUE(client.Running()) << client.Stderr();
     EXPECT_NE(client.Stderr().find("HV_BOX caption=系统提示 text=无效的数据格式！"), std::string::npos)
         << client.Stderr();

@@ -55,10 +55,14 @@ protected:
     }
     std::shared_ptr<HvCefRequestClient> NewClient(Outcome& outcome, std::string cookie = kSession)
     {
+        return NewClient(outcome, m_pool, cookie);
+    }
+    std::shared_ptr<HvCefRequestClient> NewClient(Outcome& outcome, HvRequestPool& pool, std::string cookie = kSession)
+    {
         auto services = std::make_shared<HvRequestServices>(
             HvRequestServices{[](std::string_view url) { return url.starts_with("http://127.0.0.1:"); },
                               [cookie](const std::string&) { return cookie; }, kUserAgent});
-        return HvCefRequestClient::Create(services, m_pool, std::make_unique<RecordingCallback>(outcome));
+        return HvCefRequestClient::Create(services, pool, std::make_unique<RecordingCallback>(outcome));
     }
 
     std::string Url(const std::string& path) const { return m_server.Origin() + path; }
@@ -192,6 +196,51 @@ TEST_F(RequestClientTest, AnEndlessReplyEndsAsANetworkError)
     WaitUntilDone();
     EXPECT_EQ(m_outcome.calls, 1);
     EXPECT_EQ(m_outcome.error, -8); // ERR_FILE_TOO_BIG
+}
+
+// The URL goes out as the page gave it, as the browser sends it: "{}|^" and a stray '%' raw.
+TEST_F(RequestClientTest, TheUrlGoesOutAsGiven)
+{
+    StandinServer server;
+    server.Http().Get("/raw", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(request.target, "text/plain");
+    });
+    ASSERT_TRUE(server.Start(0));
+    NewClient()->Get(server.Origin() + "/raw?f={x}|y^&p=5%&q=%41", {});
+    WaitUntilDone();
+    EXPECT_EQ(m_outcome.error, 0);
+    EXPECT_EQ(m_outcome.body, "/raw?f={x}|y^&p=5%&q=%41");
+}
+
+// Endless replies at once, each under its own cap, still hold no more than the replies' budget
+// together; every byte goes back once a reply is let go.
+TEST_F(RequestClientTest, RepliesTogetherStayWithinOneBudget)
+{
+    constexpr std::size_t kBudget = 1024 * 1024;
+    HvRequestPool pool(kBudget);
+    std::vector<Outcome> endless(4);
+    for (Outcome& outcome : endless)
+        NewClient(outcome, pool)->Get(Url("/ajax/endless"), {});
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return std::all_of(endless.begin(), endless.end(), [](const Outcome& o) { return o.destroyed; }); }));
+    for (const Outcome& outcome : endless) {
+        EXPECT_EQ(outcome.error, -8); // ERR_FILE_TOO_BIG, as for one reply over its cap
+        EXPECT_LE(outcome.body.size(), kBudget);
+    }
+    EXPECT_EQ(pool.ReplyBudget()->Held(), 0u);
+
+    // A reply that fits arrives; once the others hold all but a few bytes, it fails as they did.
+    Outcome fits, over;
+    NewClient(fits, pool)->Get(Url("/ajax/missing"), {});
+    ASSERT_TRUE(RunEventsUntil([&] { return fits.destroyed; }));
+    EXPECT_EQ(fits.error, 0);
+    EXPECT_EQ(fits.body, "no such page");
+    ASSERT_TRUE(pool.ReplyBudget()->Take(kBudget - 4));
+    NewClient(over, pool)->Get(Url("/ajax/missing"), {});
+    ASSERT_TRUE(RunEventsUntil([&] { return over.destroyed; }));
+    EXPECT_EQ(over.error, -8);
+    EXPECT_EQ(pool.ReplyBudget()->Held(), kBudget - 4);
+    pool.ReplyBudget()->Give(kBudget - 4);
 }
 
 TEST_F(RequestClientTest, ServersThatNeverAnswerDoNotHoldUpRequestsToOthers)

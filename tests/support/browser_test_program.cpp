@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/hv_trusted_host.h"
+
 BrowserTestProgram::Start::Start(int& argc, char** argv, const QByteArray& switches)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -11,6 +13,7 @@ BrowserTestProgram::Start::Start(int& argc, char** argv, const QByteArray& switc
 
 BrowserTestProgram::BrowserTestProgram(int& argc, char** argv, const QByteArray& switches)
     : m_start(argc, argv, switches),
+      m_browserApp(HvTrustedOrigins::Compiled().IsolatedOrigins()),
       m_application(argc, argv),
       m_profile(m_browserApp.InitializeBrowser(m_folder.filePath(QStringLiteral("HvCefCache"))))
 {

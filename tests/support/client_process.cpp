@@ -62,6 +62,12 @@ ClientSandbox::ClientSandbox(const StandinServer& standin, const std::string& st
     MakeSandboxFolder(m_folder, Program());
 }
 
+ClientSandbox::ClientSandbox(const StandinServer& standin, const std::string& startPath, const std::string& host)
+    : ClientSandbox(standin, startPath)
+{
+    m_startUrl = "http://" + host + ":" + std::to_string(standin.Port()) + startPath;
+}
+
 ClientSandbox::ClientSandbox() : m_folder(NewSandboxFolder())
 {
     // Bound but never listening: connections to it are refused while the sandbox lives, and no other

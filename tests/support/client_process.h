@@ -25,6 +25,9 @@ public:
     // Programs start on `standin`'s `startPath`; it must run.
     explicit ClientSandbox(const StandinServer& standin,
                            const std::string& startPath = "/kestrova/navigation_top.html");
+    // Programs start on `standin`'s `startPath` under `host` (a name that resolves to the stand-in's
+    // address, such as a "*.localhost" one); it must run.
+    ClientSandbox(const StandinServer& standin, const std::string& startPath, const std::string& host);
     ~ClientSandbox();
     ClientSandbox(const ClientSandbox&) = delete;
     ClientSandbox& operator=(const ClientSandbox&) = delete;
