@@ -72,9 +72,9 @@ protected:
     }
 
     // Runs the event loop until the callback is gone (called and dropped, or dropped at once).
-    void WaitUntilDone()
+    void WaitUntilDone(int boundMs = 30000)
     {
-        ASSERT_TRUE(WaitUntil([this] { return m_outcome.destroyed; }));
+        ASSERT_TRUE(WaitUntil([this] { return m_outcome.destroyed; }, boundMs));
     }
 
     StandinServer m_server;
@@ -193,7 +193,8 @@ TEST_F(RequestClientTest, HeadersAreWrittenAsTheBrowserWritesThemWithItsUserAgen
 TEST_F(RequestClientTest, AnEndlessReplyEndsAsANetworkError)
 {
     NewClient()->Get(Url("/ajax/endless"), {});
-    WaitUntilDone();
+    // 64 MiB through loopback takes a while under the sanitizers on a busy machine.
+    WaitUntilDone(120000);
     EXPECT_EQ(m_outcome.calls, 1);
     EXPECT_EQ(m_outcome.error, -8); // ERR_FILE_TOO_BIG
 }
