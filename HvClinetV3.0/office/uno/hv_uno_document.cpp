@@ -9,9 +9,11 @@
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
 #include <osl/file.hxx>
 
 #include "office/uno/hv_uno_strings.h"
+#include "platform/print_system.h"
 
 using namespace css;
 using css::uno::Reference;
@@ -172,10 +174,26 @@ bool HvUnoDocument::StoreCopy(const std::string& path, std::string& error, const
 
 bool HvUnoDocument::Print(std::string& error)
 {
+    // The suite says it printed even when nothing reached a printer (none set up, or LPDEST naming
+    // a queue that does not exist, when it quietly takes another): the system's default printer is
+    // looked up here and handed to the suite by name.
+    const std::optional<std::string> printer = CupsPrintSystem().DefaultPrinter();
+    if (!printer) {
+        error = "no printer: the system has no default printer, or the one named does not exist";
+        return false;
+    }
     return Attempt(error, [&] {
-        Reference<view::XPrintable>(m_model, uno::UNO_QUERY_THROW)
-            ->print(
-                HvProperties({HvProperty("CopyCount", uno::Any(sal_Int16(1))), HvProperty("Wait", uno::Any(true))}));
+        const Reference<view::XPrintable> printable(m_model, uno::UNO_QUERY_THROW);
+        const rtl::OUString name = HvToOUString(*printer);
+        printable->setPrinter(HvProperties({HvProperty("Name", uno::Any(name))}));
+        rtl::OUString chosen;
+        for (const beans::PropertyValue& property : printable->getPrinter())
+            if (property.Name == "Name")
+                property.Value >>= chosen;
+        if (chosen != name)
+            throw uno::RuntimeException("the office suite does not know the printer " + name);
+        printable->print(
+            HvProperties({HvProperty("CopyCount", uno::Any(sal_Int16(1))), HvProperty("Wait", uno::Any(true))}));
     });
 }
 
