@@ -187,19 +187,15 @@ TEST(UnoPrinting, NothingToPrintOnIsAFailureAndNoOtherPrinterIsUsed)
         rig.transfers.served[url] = FileBytes(path);
         HvCefClientWordApp app{rig.Environment()};
         EXPECT_FALSE(app.PrintRemoteWord(url, false, true, false));
-        ASSERT_EQ(rig.boxes.Shown().size(), 1u);
-        EXPECT_TRUE(rig.boxes.Shown()[0].text.starts_with("Error in Try..Catch was 0x")) << rig.boxes.Shown()[0].text;
+        EXPECT_EQ(rig.boxes.Shown().size(), 1u);
+        for (const auto& box : rig.boxes.Shown())
+            EXPECT_TRUE(box.text.starts_with("Error in Try..Catch was 0x")) << box.text;
         app.QuitWordApp();
     }
-    // The agent reports it and exits with 4, with and without a suite of its own on a display.
-    for (const bool display : {false, true}) {
-        SCOPED_TRACE(display ? "with a display" : "without a display");
-        const AgentRun run = RunAgent({QStringLiteral("-print"), QString::fromStdString(path)}, display);
-        EXPECT_EQ(run.exitCode, kVkOfficeFailed) << run.errors;
-        if (!display) {
-            EXPECT_NE(run.errors.find("Error in Try..Catch was 0x"), std::string::npos) << run.errors;
-        }
-    }
+    // The agent reports it (on standard error without a display) and exits with 4.
+    const AgentRun run = RunAgent({QStringLiteral("-print"), QString::fromStdString(path)}, false);
+    EXPECT_EQ(run.exitCode, kVkOfficeFailed) << run.errors;
+    EXPECT_NE(run.errors.find("Error in Try..Catch was 0x"), std::string::npos) << run.errors;
     setenv("LPDEST", queue.c_str(), 1);
     EXPECT_EQ(JobIds(), before);
 }

@@ -134,16 +134,18 @@ TEST(SavesDuringUpload, ASaveMadeWhileTheLastIsUploadingIsUploadedAfterIt)
         };
         EditModel(model, " first edit");
         DispatchOnFrame(frame, ".uno:Save");
-        ASSERT_TRUE(WaitUntil([&] { return rig.transfers.uploads.size() >= 2; }, kSuiteWaitMs))
-            << rig.transfers.uploads.size() << " upload(s)";
-        ASSERT_TRUE(WaitUntil([&] { return rig.transfers.steps.size() == 4; }, kSuiteWaitMs));
-        EXPECT_EQ(rig.transfers.steps, (std::vector<std::string>{"begin 1", "end 1", "begin 2", "end 2"}));
-        if (std::string(kind.name) == "word processor") {
-            const std::string second = TestFolder() + "/second-upload.doc";
-            std::ofstream(second, std::ios::binary) << rig.transfers.uploads[1].body;
-            EXPECT_NE(DocumentText(second).find("second edit"), std::string::npos) << DocumentText(second);
-            std::ofstream(second, std::ios::binary) << rig.transfers.uploads[0].body;
-            EXPECT_EQ(DocumentText(second).find("second edit"), std::string::npos);
+        const bool second = WaitUntil([&] { return rig.transfers.uploads.size() >= 2; }, kSuiteWaitMs);
+        EXPECT_TRUE(second) << rig.transfers.uploads.size() << " upload(s)";
+        if (second) {
+            EXPECT_TRUE(WaitUntil([&] { return rig.transfers.steps.size() == 4; }, kSuiteWaitMs));
+            EXPECT_EQ(rig.transfers.steps, (std::vector<std::string>{"begin 1", "end 1", "begin 2", "end 2"}));
+        }
+        if (second && std::string(kind.name) == "word processor") {
+            const std::string copy = TestFolder() + "/second-upload.doc";
+            std::ofstream(copy, std::ios::binary) << rig.transfers.uploads[1].body;
+            EXPECT_NE(DocumentText(copy).find("second edit"), std::string::npos) << DocumentText(copy);
+            std::ofstream(copy, std::ios::binary) << rig.transfers.uploads[0].body;
+            EXPECT_EQ(DocumentText(copy).find("second edit"), std::string::npos);
         }
         for (const auto& box : rig.boxes.Shown())
             ADD_FAILURE() << box.text;

@@ -22,6 +22,7 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XTerminateListener.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -364,20 +365,56 @@ bool HvOfficeProcess::PipeOfAnotherUser(std::string& error) const
     return true;
 }
 
-int HvOfficeProcess::ModifiedDocuments()
+// The documents open in the suite, and of them those with unsaved changes; a suite that is going
+// answers nothing more and has none.
+namespace {
+std::pair<int, int> CountDocuments(const Reference<frame::XDesktop2>& desktop)
 {
-    int modified = 0;
+    int open = 0, modified = 0;
     try {
-        const Reference<container::XEnumeration> documents = m_desktop->getComponents()->createEnumeration();
+        const Reference<container::XEnumeration> documents = desktop->getComponents()->createEnumeration();
         while (documents->hasMoreElements()) {
-            const Reference<util::XModifiable> document(documents->nextElement(), uno::UNO_QUERY);
-            if (document.is() && document->isModified())
+            const Reference<frame::XModel> document(documents->nextElement(), uno::UNO_QUERY);
+            if (!document.is())
+                continue; // a window without a document, such as the start window
+            ++open;
+            const Reference<util::XModifiable> modifiable(document, uno::UNO_QUERY);
+            if (modifiable.is() && modifiable->isModified())
                 ++modified;
         }
     } catch (...) {
-        // a suite that is going answers nothing more: nothing is left to save in it
     }
-    return modified;
+    return {open, modified};
+}
+} // namespace
+
+int HvOfficeProcess::ModifiedDocuments()
+{
+    return CountDocuments(m_desktop).second;
+}
+
+int HvOfficeProcess::OpenDocuments()
+{
+    return CountDocuments(m_desktop).first;
+}
+
+void HvOfficeProcess::EndWhenIdle()
+{
+    if (m_options.headless || m_starting || m_ending || !IsConnected() || !ChildRunning() || OpenDocuments() > 0)
+        return;
+    m_quiet->store(true);
+    bool ended = false;
+    RunOnWorkerAndWait([&ended, desktop = m_desktop] {
+        try {
+            ended = desktop->terminate();
+        } catch (...) {
+            ended = true;
+        }
+    });
+    if (ended)
+        Shutdown();
+    else
+        m_quiet->store(m_ended->load()); // a document came meanwhile
 }
 
 bool HvOfficeProcess::EndAskingToSave()
@@ -391,6 +428,8 @@ bool HvOfficeProcess::EndAskingToSave()
     // that save is done, it finds one document fewer to ask about. Only a question that leaves as
     // many unsaved documents as before was cancelled.
     m_quiet->store(true);
+    m_ending = true;
+    const std::shared_ptr<void> asked(nullptr, [this](void*) { m_ending = false; });
     for (;;) {
         const int modified = ModifiedDocuments();
         bool ended = false;

@@ -58,6 +58,11 @@ public:
     // connection; a suite it did not start is only disconnected.
     void Shutdown();
 
+    // Ends the suite this object started when it shows windows and no document is open in it any
+    // more, without reporting the end: the next call starts it again. Left alone while it starts or
+    // ends.
+    void EndWhenIdle();
+
     // IHvOfficeSuiteExit. The question runs in the suite while this thread waits in a local event
     // loop (the saves it causes are handled there); a suite this object did not start is only
     // disconnected.
@@ -75,6 +80,7 @@ private:
     bool ServesOwnProfile();
     bool PipeOfAnotherUser(std::string& error) const;
     int ModifiedDocuments();
+    int OpenDocuments();
     void EndHandOver();
     void NotifyEnded();
     void DropConnection();
@@ -95,6 +101,7 @@ private:
     rtl::Reference<Watch> m_watch;
     QObject m_owner; // lives on the owner's thread: what a worker hands a start to
     bool m_starting = false;
+    bool m_ending = false; // EndAskingToSave waits for the suite's question
     pid_t m_childPid = 0;
     int m_childExitCode = 0;
     int m_childSignal = 0; // the signal that ended it, 0 when it exited

@@ -5,6 +5,7 @@
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -62,7 +63,9 @@ std::unique_ptr<HvUnoDocument> HvUnoDocument::Open(const Reference<frame::XDeskt
     try {
         const Sequence<beans::PropertyValue> arguments = HvProperties(
             {HvProperty("ReadOnly", uno::Any(options.readOnly)), HvProperty("Hidden", uno::Any(options.hidden)),
-             HvProperty("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE))});
+             HvProperty("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
+             // the client's temporary files are no recent documents of the suite
+             HvProperty("PickListEntry", uno::Any(false))});
         const Reference<lang::XComponent> component = desktop->loadComponentFromURL(url, "_blank", 0, arguments);
         Reference<frame::XModel> model(component, uno::UNO_QUERY);
         if (!model.is()) {
@@ -202,6 +205,21 @@ bool HvUnoDocument::Close(std::string& error)
     m_interceptor.reset();
     m_watch.reset();
     return Attempt(error, [&] { Reference<util::XCloseable>(m_model, uno::UNO_QUERY_THROW)->close(true); });
+}
+
+bool HvUnoDocument::CloseAsItsUser(std::string& error)
+{
+    return Attempt(error, [&] {
+        util::URL url; // as the suite's URL parser splits a command
+        url.Complete = url.Main = ".uno:CloseDoc";
+        url.Protocol = ".uno:";
+        url.Path = "CloseDoc";
+        const Reference<frame::XDispatch> close =
+            Reference<frame::XDispatchProvider>(m_frame, uno::UNO_QUERY_THROW)->queryDispatch(url, "_self", 0);
+        if (!close.is())
+            throw uno::RuntimeException("the document's window cannot be closed");
+        close->dispatch(url, {});
+    });
 }
 
 bool HvUnoDocument::InterceptSaves(HvUnoSaveInterceptor::Handler handler, std::string& error)

@@ -59,6 +59,10 @@ public:
     // closing is not reported).
     bool Close(std::string& error);
 
+    // Closes the document as its user does from the suite's menu (the suite asks about unsaved
+    // changes); the close is reported as the user's.
+    bool CloseAsItsUser(std::string& error);
+
     // From now on ".uno:Save"/".uno:SaveAs" on the frame go to `handler` (queued, GUI thread)
     // instead of the suite.
     bool InterceptSaves(HvUnoSaveInterceptor::Handler handler, std::string& error);

@@ -178,6 +178,7 @@ void HvUnoFileServer::OnSaveCommand(const HvUnoServedDocument::Pointer& document
     const ComPtr<HvUnoFileServer> keep(this); // a sink may release the server inside the event
     if (!RaiseBeforeSave(document, request.command == HvUnoSaveCommand::SaveAs))
         document->Forward(request);
+    document->GoOnClosing(request);
 }
 
 void HvUnoFileServer::OnSaved(const HvUnoServedDocument::Pointer& document)

@@ -96,6 +96,11 @@ public:
             return;
         request.url = url;
         request.arguments = arguments;
+        // The question the suite asks before it closes a document with changes saves with this
+        // argument; a save the user starts has none.
+        for (const beans::PropertyValue& argument : arguments)
+            if (argument.Name == "FailOnWarning")
+                request.closing = true;
         m_poster.Post([handler = m_handler, request] { handler(request); });
     }
 

@@ -26,6 +26,7 @@ struct HvUnoSaveRequest {
     HvUnoSaveCommand command = HvUnoSaveCommand::Save;
     css::util::URL url;
     css::uno::Sequence<css::beans::PropertyValue> arguments;
+    bool closing = false; // chosen in the suite's question on closing the document: it closes after the save
 };
 
 class HvUnoSaveInterceptor {

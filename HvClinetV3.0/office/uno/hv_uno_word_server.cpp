@@ -121,6 +121,7 @@ void HvUnoWordServer::OnSaveCommand(const std::shared_ptr<HvUnoServedDocument>& 
     document->pendingSaveAs.reset();
     if (!cancel)
         document->Forward(request);
+    document->GoOnClosing(request);
 }
 
 void HvUnoWordServer::OnSaveDone(const std::shared_ptr<HvUnoServedDocument>& document)
