@@ -133,7 +133,10 @@ public:
         });
         http.Post("/suite/upload", [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard lock(m_mutex);
-            m_uploads.push_back(request.body);
+            std::string sent = request.body; // the files of a form are apart from the body
+            for (const auto& [name, file] : request.files)
+                sent += file.content;
+            m_uploads.push_back(sent);
             response.set_content(R"({"success":"ok"})", "application/json");
         });
         m_started = m_standin.Start(0);
