@@ -68,6 +68,27 @@ void IgnoreBrokenPipes()
         signal(SIGPIPE, SIG_IGN);
 }
 
+// The documents open in the suite, and of them those with unsaved changes; a suite that is going
+// answers nothing more and has none.
+std::pair<int, int> CountDocuments(const Reference<frame::XDesktop2>& desktop)
+{
+    int open = 0, modified = 0;
+    try {
+        const Reference<container::XEnumeration> documents = desktop->getComponents()->createEnumeration();
+        while (documents->hasMoreElements()) {
+            const Reference<frame::XModel> document(documents->nextElement(), uno::UNO_QUERY);
+            if (!document.is())
+                continue; // a window without a document, such as the start window
+            ++open;
+            const Reference<util::XModifiable> modifiable(document, uno::UNO_QUERY);
+            if (modifiable.is() && modifiable->isModified())
+                ++modified;
+        }
+    } catch (...) {
+    }
+    return {open, modified};
+}
+
 } // namespace
 
 // Notified by the suite (desktop termination) and by the bridge (connection lost), on bridge threads.
@@ -365,29 +386,6 @@ bool HvOfficeProcess::PipeOfAnotherUser(std::string& error) const
     return true;
 }
 
-// The documents open in the suite, and of them those with unsaved changes; a suite that is going
-// answers nothing more and has none.
-namespace {
-std::pair<int, int> CountDocuments(const Reference<frame::XDesktop2>& desktop)
-{
-    int open = 0, modified = 0;
-    try {
-        const Reference<container::XEnumeration> documents = desktop->getComponents()->createEnumeration();
-        while (documents->hasMoreElements()) {
-            const Reference<frame::XModel> document(documents->nextElement(), uno::UNO_QUERY);
-            if (!document.is())
-                continue; // a window without a document, such as the start window
-            ++open;
-            const Reference<util::XModifiable> modifiable(document, uno::UNO_QUERY);
-            if (modifiable.is() && modifiable->isModified())
-                ++modified;
-        }
-    } catch (...) {
-    }
-    return {open, modified};
-}
-} // namespace
-
 int HvOfficeProcess::ModifiedDocuments()
 {
     return CountDocuments(m_desktop).second;
@@ -403,15 +401,7 @@ void HvOfficeProcess::EndWhenIdle()
     if (m_options.headless || m_starting || m_ending || !IsConnected() || !ChildRunning() || OpenDocuments() > 0)
         return;
     m_quiet->store(true);
-    bool ended = false;
-    RunOnWorkerAndWait([&ended, desktop = m_desktop] {
-        try {
-            ended = desktop->terminate();
-        } catch (...) {
-            ended = true;
-        }
-    });
-    if (ended)
+    if (TerminateOnWorker())
         Shutdown();
     else
         m_quiet->store(m_ended->load()); // a document came meanwhile
@@ -432,15 +422,7 @@ bool HvOfficeProcess::EndAskingToSave()
     const std::shared_ptr<void> asked(nullptr, [this](void*) { m_ending = false; });
     for (;;) {
         const int modified = ModifiedDocuments();
-        bool ended = false;
-        RunOnWorkerAndWait([&ended, desktop = m_desktop] {
-            try {
-                ended = desktop->terminate();
-            } catch (...) {
-                ended = true; // gone while asked
-            }
-        });
-        if (ended)
+        if (TerminateOnWorker())
             break;
         if (ModifiedDocuments() >= modified) {
             m_quiet->store(m_ended->load());
@@ -451,14 +433,24 @@ bool HvOfficeProcess::EndAskingToSave()
     return true;
 }
 
+bool HvOfficeProcess::TerminateOnWorker()
+{
+    bool ended = false;
+    RunOnWorkerAndWait([&ended, desktop = m_desktop] {
+        try {
+            ended = desktop->terminate();
+        } catch (...) {
+            ended = true; // gone while asked
+        }
+    });
+    return ended;
+}
+
 void HvOfficeProcess::EndAtOnce()
 {
     m_quiet->store(true);
-    if (m_childPid != 0 && ChildRunning()) {
-        kill(m_childPid, SIGKILL);
-        waitpid(m_childPid, nullptr, 0);
-        m_childPid = 0;
-    }
+    if (ChildRunning())
+        KillChild();
     DropConnection();
 }
 
@@ -468,11 +460,15 @@ void HvOfficeProcess::EndHandOver()
     const std::int64_t deadline = NowMs() + 2000;
     while (ChildRunning() && NowMs() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (m_childPid != 0) {
-        kill(m_childPid, SIGKILL);
-        waitpid(m_childPid, nullptr, 0);
-        m_childPid = 0;
-    }
+    if (m_childPid != 0)
+        KillChild();
+}
+
+void HvOfficeProcess::KillChild()
+{
+    kill(m_childPid, SIGKILL);
+    waitpid(m_childPid, nullptr, 0);
+    m_childPid = 0;
 }
 
 void HvOfficeProcess::DropConnection()
@@ -523,12 +519,8 @@ void HvOfficeProcess::EndOwnSuite()
     const std::int64_t deadline = NowMs() + m_options.shutdownGraceMs;
     while (ChildRunning() && NowMs() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (m_childPid != 0) {
-        kill(m_childPid, SIGKILL);
-        int status = 0;
-        waitpid(m_childPid, &status, 0);
-        m_childPid = 0;
-    }
+    if (m_childPid != 0)
+        KillChild();
     if (ask.joinable())
         ask.join();
 }

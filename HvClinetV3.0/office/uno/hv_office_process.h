@@ -81,6 +81,10 @@ private:
     bool PipeOfAnotherUser(std::string& error) const;
     int ModifiedDocuments();
     int OpenDocuments();
+    // Asks the suite to end, on a worker while this thread keeps its event loop; whether it agreed.
+    bool TerminateOnWorker();
+    // Kills the started suite and collects it.
+    void KillChild();
     void EndHandOver();
     void NotifyEnded();
     void DropConnection();
