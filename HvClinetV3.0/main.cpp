@@ -19,8 +19,8 @@ int main(int argc, char* argv[])
     FlockSingleInstanceLock instanceLock(FlockSingleInstanceLock::UserRuntimeFolder());
     SystemClock clock;
     const ProgramLocation program = ProgramLocation::Current();
-    // The Office servers are the office suite's when it is installed (its process ends after the
-    // client); without it the registry stays empty and Office documents fail as without Office.
+    // The Office servers are the office suite's when it is installed (its process ends with the
+    // client on every path); without it the registry stays empty and Office documents fail as without Office.
     ProgIdRegistry officeServers;
     DesktopWindowBoard desktopWindows;
     const auto office =
@@ -29,6 +29,6 @@ int main(int argc, char* argv[])
     CHvClinetV20App app(argc, argv,
                         HvShellServices{boxes, processControl, instanceLock, clock, program, HvBuildSettings::kStartUrl,
                                         [&boxes](QWidget* mainWindow) { boxes.SetMainWindow(mainWindow); }, "",
-                                        officeServers, desktopWindows});
+                                        officeServers, desktopWindows, office.get()});
     return app.Run();
 }

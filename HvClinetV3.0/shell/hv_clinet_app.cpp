@@ -136,7 +136,8 @@ void CHvClinetV20App::RunClient()
                     // The main browser on "about:blank"; its first load end loads the start URL.
                     auto window = std::make_unique<CHvClinetV20Dlg>(
                         m_services.processControl, m_services.program, m_cacheFolder,
-                        [&browserClient](CHvClinetV20Dlg* parent) { return browserClient.CreateBrowser(parent); });
+                        [&browserClient](CHvClinetV20Dlg* parent) { return browserClient.CreateBrowser(parent); },
+                        m_services.officeSuite);
                     dialog = window.get();
                     return window;
                 },

@@ -20,6 +20,7 @@
 #include "services/hv_qt_open_file_dialog.h"
 
 class IDesktopWindows;
+class IHvOfficeSuiteExit;
 class ProgIdRegistry;
 class QApplication;
 class QWidget;
@@ -39,6 +40,8 @@ struct HvShellServices {
     // The automation servers the Office objects create, and the windows those servers publish.
     const ProgIdRegistry& officeServers;
     IDesktopWindows& desktopWindows;
+    // The office suite behind those servers, ended before the client; null without one.
+    IHvOfficeSuiteExit* officeSuite = nullptr;
 };
 
 class CHvClinetV20App {

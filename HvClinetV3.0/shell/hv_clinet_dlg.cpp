@@ -37,11 +37,12 @@ HvRect ToHvRect(const QRect& r)
 } // namespace
 
 CHvClinetV20Dlg::CHvClinetV20Dlg(IProcessControl& process, ProgramLocation program, std::string cacheFolder,
-                                 const BrowserViewFactory& createBrowserView)
+                                 const BrowserViewFactory& createBrowserView, IHvOfficeSuiteExit* officeSuite)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint),
       m_process(process),
       m_program(std::move(program)),
       m_cacheFolder(std::move(cacheFolder)),
+      m_officeSuite(officeSuite),
       m_icon(QStringLiteral(":/shell/HvClinetV3.0.png"))
 {
     setWindowTitle(QString::fromUtf8(ClientCaption));
@@ -126,7 +127,10 @@ void CHvClinetV20Dlg::OnMenuClearCache()
 {
     m_trayIcon->hide();
     // The new instance deletes the whole cache folder while it starts, so the temporary documents are
-    // left to it. It is started whatever happens, and this process ends either way.
+    // left to it; the suite holding them and its profile there ends first. The new instance is
+    // started whatever happens, and this process ends either way.
+    if (m_officeSuite)
+        m_officeSuite->EndAtOnce();
     m_process.StartDetached(m_program.path, {"/clearCache"});
     m_process.TerminateCurrent(0);
 }
@@ -139,6 +143,15 @@ void CHvClinetV20Dlg::closeEvent(QCloseEvent* event)
 
 void CHvClinetV20Dlg::OnClose()
 {
+    // The documents are deleted only once the suite has let go of them; a document with unsaved
+    // changes gets the suite's own question, and a save there is uploaded before the client ends.
+    if (m_closing)
+        return;
+    m_closing = true;
+    const bool ended = !m_officeSuite || m_officeSuite->EndAskingToSave();
+    m_closing = false;
+    if (!ended)
+        return; // the user went back to a document
     m_trayIcon->hide();
     DeleteTempDocuments(m_cacheFolder);
     m_process.TerminateCurrent(0);
@@ -150,6 +163,8 @@ void CHvClinetV20Dlg::ExitOrderly()
     QMetaObject::invokeMethod(
         this,
         [this] {
+            if (m_officeSuite)
+                m_officeSuite->EndAtOnce();
             DeleteTempDocuments(m_cacheFolder);
             done(QDialog::Rejected);
         },

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -46,6 +47,11 @@ public:
     int UploadWithCookie(const std::string& url, const std::string& path, const std::string& cookie) override
     {
         uploads.push_back({url, path, cookie, ReadFile(path)});
+        steps.push_back("begin " + std::to_string(uploads.size()));
+        const size_t number = uploads.size();
+        if (whileUploading)
+            whileUploading(number); // a slow server: the program's event loop goes on meanwhile
+        steps.push_back("end " + std::to_string(number));
         return 1;
     }
 
@@ -53,6 +59,10 @@ public:
     int quietFailure = 22;                     // CURLE_HTTP_RETURNED_ERROR
     std::vector<Download> downloads;
     std::vector<Upload> uploads;
+    // "begin N" and "end N" of each upload, in the order they happened.
+    std::vector<std::string> steps;
+    // Runs inside the upload numbered N (from 1), after its file was read.
+    std::function<void(size_t)> whileUploading;
 };
 
 class ScriptedCookies final : public IHvOfficeCookies {

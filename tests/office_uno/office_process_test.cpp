@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <com/sun/star/frame/XStorable.hpp>
 
 #include "office/uno/hv_office_process.h"
@@ -76,7 +79,7 @@ TEST(OfficeProcess, SuiteStartedByAnotherIsUsedButNotEnded)
         HvOfficeStartOptions options;
         options.program = HvFindOfficeProgram();
         options.profileFolder = TestFolder() + "/profile";
-        options.pipeName = HvOfficePipeName(getuid(), getpid()) + "_second";
+        options.pipeName = HvOfficePipeName() + "_second";
         options.headless = true;
         HvOfficeProcess second(options);
         std::string error;
@@ -88,6 +91,45 @@ TEST(OfficeProcess, SuiteStartedByAnotherIsUsedButNotEnded)
     EXPECT_TRUE(SharedOffice().IsConnected());
     std::string error;
     EXPECT_TRUE(SharedOffice().Desktop(error)->getComponents().is()) << error;
+}
+
+TEST(OfficeProcess, PipeServedByASuiteOfAnotherProfileIsRefused)
+{
+    // Whatever answers on the pipe and is neither the suite started here nor one on the client's own
+    // profile gets nothing: here the test's shared suite plays the stranger on the second pipe.
+    OfficeDesktop();
+    const pid_t stranger = SharedOffice().StartedPid();
+    HvOfficeStartOptions options;
+    options.program = HvFindOfficeProgram();
+    options.profileFolder = TestFolder() + "/other-profile";
+    options.pipeName = SharedOffice().PipeName();
+    options.headless = true;
+    options.connectTimeoutMs = 60000;
+    HvOfficeProcess second(options);
+    std::string error;
+    EXPECT_FALSE(second.Desktop(error).is());
+    EXPECT_EQ(error, "the office suite's pipe is served by a process this client did not start");
+    EXPECT_EQ(second.StartedPid(), 0);
+    EXPECT_EQ(kill(stranger, 0), 0);
+    EXPECT_TRUE(SharedOffice().IsConnected());
+}
+
+TEST(OfficeProcess, PipeMadeByAnotherUserIsRefused)
+{
+    HvOfficeStartOptions options;
+    options.program = HvFindOfficeProgram();
+    options.profileFolder = TestFolder() + "/taken-profile";
+    options.pipeName = HvOfficePipeName();
+    options.headless = true;
+    const std::string path = HvOfficePipePath(getuid(), options.pipeName);
+    std::ofstream(path) << "taken";
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << "the test needs root to play another user";
+    HvOfficeProcess office(options);
+    std::string error;
+    EXPECT_FALSE(office.Desktop(error).is());
+    EXPECT_EQ(error, "the office suite's pipe " + path + " belongs to another user");
+    EXPECT_EQ(office.StartedPid(), 0);
+    std::filesystem::remove(path);
 }
 
 TEST(OfficeProcess, MissingSuiteIsReportedWithoutStarting)

@@ -5,17 +5,26 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <QTemporaryDir>
 
 #include "office/uno/hv_office_profile.h"
 
-TEST(OfficeProfile, PipeNamesKeepUsersAndClientsApart)
+TEST(OfficeProfile, PipeNamesCannotBeForeseen)
 {
-    EXPECT_EQ(HvOfficePipeName(1000, 4242), "hvoffice_1000_4242");
-    EXPECT_NE(HvOfficePipeName(1000, 1), HvOfficePipeName(1001, 1));
-    EXPECT_NE(HvOfficePipeName(1000, 1), HvOfficePipeName(1000, 2));
+    // Another account must not be able to make the pipe first: 128 random bits, no name twice.
+    std::set<std::string> names;
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = HvOfficePipeName();
+        EXPECT_TRUE(name.starts_with("hvoffice_")) << name;
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", 9), std::string::npos) << name;
+        EXPECT_EQ(name.size(), 9u + 32) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 100u);
+    EXPECT_EQ(HvOfficePipePath(1000, "hvoffice_ab"), "/tmp/OSL_PIPE_1000_hvoffice_ab");
 }
 
 TEST(OfficeProfile, CommandLineUsesThePrivateProfileAndPipe)

@@ -35,7 +35,7 @@ public:
         options.program = HvFindOfficeProgram();
         ASSERT_FALSE(options.program.empty()) << "the office suite is not installed";
         options.profileFolder = m_folder.filePath(QStringLiteral("profile")).toStdString();
-        options.pipeName = HvOfficePipeName(getuid(), getpid());
+        options.pipeName = HvOfficePipeName();
         options.headless = m_headless;
         m_process = std::make_unique<HvOfficeProcess>(options);
         std::string error;

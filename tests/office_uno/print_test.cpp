@@ -168,3 +168,34 @@ TEST(UnoPrinting, PrintAgentProgramPrintsItsFileWithASuiteOfItsOwn)
     EXPECT_NE(asked.errors.find("打印提示: 是否立即打印？\n"), std::string::npos) << asked.errors;
     EXPECT_EQ(JobIds(), before);
 }
+
+TEST(UnoPrinting, NothingToPrintOnIsAFailureAndNoOtherPrinterIsUsed)
+{
+    // LPDEST names a queue that does not exist: the suite must not take another printer (this
+    // program's queue is the one it would find) nor say it printed.
+    const std::string queue = TestPrintQueue();
+    const std::string missing = queue + "_missing";
+    const std::string path = MakeDocument("unprinted.doc", "Never printed 1357\n", "MS Word 97");
+    const std::vector<int> before = JobIds();
+    setenv("LPDEST", missing.c_str(), 1);
+
+    // The page's print shows the automation error box.
+    {
+        OfficeRig rig("print_missing_queue");
+        HvUnoWordServer::Register(rig.registry, SharedOffice(), rig.windows);
+        const char url[] = "http://127.0.0.1/doc/unprinted.doc";
+        rig.transfers.served[url] = FileBytes(path);
+        HvCefClientWordApp app{rig.Environment()};
+        EXPECT_FALSE(app.PrintRemoteWord(url, false, true, false));
+        EXPECT_EQ(rig.boxes.Shown().size(), 1u);
+        for (const auto& box : rig.boxes.Shown())
+            EXPECT_TRUE(box.text.starts_with("Error in Try..Catch was 0x")) << box.text;
+        app.QuitWordApp();
+    }
+    // The agent reports it (on standard error without a display) and exits with 4.
+    const AgentRun run = RunAgent({QStringLiteral("-print"), QString::fromStdString(path)}, false);
+    EXPECT_EQ(run.exitCode, kVkOfficeFailed) << run.errors;
+    EXPECT_NE(run.errors.find("Error in Try..Catch was 0x"), std::string::npos) << run.errors;
+    setenv("LPDEST", queue.c_str(), 1);
+    EXPECT_EQ(JobIds(), before);
+}

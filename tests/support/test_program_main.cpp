@@ -3,11 +3,16 @@
 //    on standard error), and
 //  - it starts on HV_TEST_START_URL, the page of the stand-in the test started on a port of its own,
 //    instead of the compiled start URL; without it the program refuses to run, and
-//  - its update downloads trust the certificates in HV_TEST_CA_FILE (the stand-in's own), when set.
+//  - its update downloads trust the certificates in HV_TEST_CA_FILE (the stand-in's own), when set,
+//    and
+//  - its Office servers are the office suite's only when HV_TEST_OFFICE_SUITE=1 (otherwise Office
+//    is not installed).
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
+#include "office/uno/hv_office_suite_servers.h"
 #include "platform/automation/progid_registry.h"
 #include "platform/clock.h"
 #include "platform/desktop_windows.h"
@@ -15,6 +20,7 @@
 #include "platform/program_location.h"
 #include "platform/qt_message_box.h"
 #include "platform/single_instance_lock.h"
+#include "shell/hv_cache_folder.h"
 #include "shell/hv_clinet_app.h"
 #include "support/auto_answer_message_box.h"
 
@@ -31,14 +37,20 @@ int main(int argc, char* argv[])
     FlockSingleInstanceLock instanceLock(FlockSingleInstanceLock::UserRuntimeFolder());
     SystemClock clock;
     const char* caFile = std::getenv("HV_TEST_CA_FILE");
-    const ProgIdRegistry officeServers; // Office not installed
+    ProgIdRegistry officeServers;
     DesktopWindowBoard desktopWindows;
+    const char* withSuite = std::getenv("HV_TEST_OFFICE_SUITE");
+    const auto office =
+        withSuite && std::string_view(withSuite) == "1"
+            ? HvRegisterOfficeSuite(officeServers, desktopWindows, CacheFolderPathFor(ProgramLocation::Current()),
+                                    HvFindOfficeProgram())
+            : nullptr;
 
     CHvClinetV20App app(argc, argv,
                         HvShellServices{AutoAnswerMessageBox::Requested() ? static_cast<IMessageBox&>(autoAnswerBoxes)
                                                                           : static_cast<IMessageBox&>(qtBoxes),
                                         processControl, instanceLock, clock, ProgramLocation::Current(), startUrl,
                                         [&qtBoxes](QWidget* mainWindow) { qtBoxes.SetMainWindow(mainWindow); },
-                                        caFile ? caFile : "", officeServers, desktopWindows});
+                                        caFile ? caFile : "", officeServers, desktopWindows, office.get()});
     return app.Run();
 }

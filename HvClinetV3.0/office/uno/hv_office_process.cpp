@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
+#include <exception>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -15,16 +19,23 @@
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XTerminateListener.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/util/XMacroExpander.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <QThread>
+
 #include "office/uno/hv_uno_strings.h"
+#include "platform/worker_wait.h"
 
 extern char** environ;
 
@@ -55,6 +66,27 @@ void IgnoreBrokenPipes()
     struct sigaction current {};
     if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
         signal(SIGPIPE, SIG_IGN);
+}
+
+// The documents open in the suite, and of them those with unsaved changes; a suite that is going
+// answers nothing more and has none.
+std::pair<int, int> CountDocuments(const Reference<frame::XDesktop2>& desktop)
+{
+    int open = 0, modified = 0;
+    try {
+        const Reference<container::XEnumeration> documents = desktop->getComponents()->createEnumeration();
+        while (documents->hasMoreElements()) {
+            const Reference<frame::XModel> document(documents->nextElement(), uno::UNO_QUERY);
+            if (!document.is())
+                continue; // a window without a document, such as the start window
+            ++open;
+            const Reference<util::XModifiable> modifiable(document, uno::UNO_QUERY);
+            if (modifiable.is() && modifiable->isModified())
+                ++modified;
+        }
+    } catch (...) {
+    }
+    return {open, modified};
 }
 
 } // namespace
@@ -92,6 +124,7 @@ private:
 
 HvOfficeProcess::HvOfficeProcess(HvOfficeStartOptions options)
     : m_options(std::move(options)),
+      m_ownerMark(HvOfficePipeName()),
       m_ended(std::make_shared<std::atomic<bool>>(true)),
       m_quiet(std::make_shared<std::atomic<bool>>(true))
 {
@@ -118,6 +151,13 @@ uno::Reference<frame::XDesktop2> HvOfficeProcess::Desktop(std::string& error)
 {
     if (IsConnected())
         return m_desktop;
+    if (m_starting) {
+        // asked again from the event loop that waits for the start
+        error = "the office suite is still starting";
+        return {};
+    }
+    m_starting = true;
+    const std::shared_ptr<void> started(nullptr, [this](void*) { m_starting = false; });
     DropConnection();
     EndOwnSuite(); // a suite that lost its connection but still runs would hold the profile
     if (!Start(error) || !Connect(error)) {
@@ -143,17 +183,8 @@ bool HvOfficeProcess::Start(std::string& error)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    // The suite that accepts the pipe shows this mark only if it is the process started here.
-    std::string mark = std::string(kOwnerVariable) + "=" + m_options.pipeName;
+    // The suite's own process group keeps a terminal's Ctrl+C from reaching it directly.
+    std::string mark = std::string(kOwnerVariable) + "=" + m_ownerMark;
     std::vector<char*> envp;
     for (char** e = environ; *e; ++e) {
         if (std::strncmp(*e, kOwnerVariable, std::strlen(kOwnerVariable)) != 0)
@@ -161,13 +192,32 @@ bool HvOfficeProcess::Start(std::string& error)
     }
     envp.push_back(mark.data());
     envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, m_options.program.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (rc != 0) {
-        error = "cannot start " + m_options.program + ": " + std::strerror(rc);
+    const pid_t parent = getpid();
+    // Only async-signal-safe calls between fork and exec: other threads of this process may hold
+    // locks the child would never see released.
+    const pid_t pid = fork();
+    if (pid < 0) {
+        error = "cannot start " + m_options.program + ": " + std::strerror(errno);
         return false;
+    }
+    if (pid == 0) {
+        // The suite must not outlive the client, whatever ends it (a crash, a signal, _exit): the
+        // system kills it once the thread that started it is gone. Checked after asking, for a
+        // parent that ended in between.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
+        setpgid(0, 0);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
     }
     m_childPid = pid;
     return true;
@@ -201,7 +251,7 @@ bool HvOfficeProcess::Connect(std::string& error)
                     if (retriesLeft-- == 0 || NowMs() >= deadline)
                         return false;
                 }
-                if (!Start(error))
+                if (!StartOnOwnThread(error))
                     return false;
             }
             if (NowMs() >= deadline) {
@@ -211,31 +261,57 @@ bool HvOfficeProcess::Connect(std::string& error)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             return true;
         };
-        while (!m_desktop.is()) {
-            Reference<connection::XConnection> link;
-            try {
-                link = connector->connect(where);
-            } catch (const connection::NoConnectException&) {
-                if (!mayTryAgain())
+        const auto untilConnected = [&] {
+            while (!m_desktop.is()) {
+                if (PipeOfAnotherUser(error))
                     return false;
-                continue;
+                Reference<connection::XConnection> link;
+                try {
+                    link = connector->connect(where);
+                } catch (const connection::NoConnectException&) {
+                    if (!mayTryAgain())
+                        return false;
+                    continue;
+                }
+                try {
+                    const Reference<bridge::XBridge> bridge =
+                        bridge::BridgeFactory::create(m_localContext)->createBridge("", "urp", link, nullptr);
+                    m_bridge.set(bridge, uno::UNO_QUERY_THROW);
+                    m_remoteContext.set(bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
+                    m_desktop = frame::Desktop::create(m_remoteContext);
+                } catch (const lang::DisposedException&) {
+                    // The pipe took the connection but the suite dropped it before serving it, as one still
+                    // starting (or taking over another's arguments) may: this try is over.
+                    DropConnection();
+                    if (!mayTryAgain())
+                        return false;
+                }
             }
+            return true;
+        };
+        // The waiting runs on a worker while this thread serves its event loop (no user input).
+        bool connected = false;
+        std::exception_ptr failure;
+        RunOnWorkerAndWait([&] {
             try {
-                const Reference<bridge::XBridge> bridge =
-                    bridge::BridgeFactory::create(m_localContext)->createBridge("", "urp", link, nullptr);
-                m_bridge.set(bridge, uno::UNO_QUERY_THROW);
-                m_remoteContext.set(bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
-                m_desktop = frame::Desktop::create(m_remoteContext);
-            } catch (const lang::DisposedException&) {
-                // The pipe took the connection but the suite dropped it before serving it, as one still
-                // starting (or taking over another's arguments) may: this try is over.
+                connected = untilConnected();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        if (failure)
+            std::rethrow_exception(failure);
+        if (!connected)
+            return false;
+        if (!ConnectedToOwnSuite()) {
+            // Only a suite on the client's private profile (one that took the start over) is used.
+            if (!ServesOwnProfile()) {
+                error = "the office suite's pipe is served by a process this client did not start";
                 DropConnection();
-                if (!mayTryAgain())
-                    return false;
+                return false;
             }
-        }
-        if (!ConnectedToOwnSuite())
             EndHandOver(); // the suite is not ours: it is never asked to end, never killed
+        }
 
         m_ended = std::make_shared<std::atomic<bool>>(false);
         m_quiet = std::make_shared<std::atomic<bool>>(false);
@@ -248,6 +324,17 @@ bool HvOfficeProcess::Connect(std::string& error)
         DropConnection();
         return false;
     }
+}
+
+bool HvOfficeProcess::StartOnOwnThread(std::string& error)
+{
+    // The suite ends with the thread that started it: always the owner's, never a passing worker.
+    if (QThread::currentThread() == m_owner.thread())
+        return Start(error);
+    bool started = false;
+    QMetaObject::invokeMethod(
+        &m_owner, [&] { started = Start(error); }, Qt::BlockingQueuedConnection);
+    return started;
 }
 
 int HvOfficeProcess::AddEndedHandler(std::function<void()> handler)
@@ -278,7 +365,93 @@ bool HvOfficeProcess::ConnectedToOwnSuite()
     Reference<util::XMacroExpander> expander(
         m_remoteContext->getValueByName("/singletons/com.sun.star.util.theMacroExpander"), uno::UNO_QUERY_THROW);
     const rtl::OUString mark = expander->expandMacros("${" + rtl::OUString::createFromAscii(kOwnerVariable) + "}");
-    return HvToUtf8(mark) == m_options.pipeName;
+    return HvToUtf8(mark) == m_ownerMark;
+}
+
+bool HvOfficeProcess::ServesOwnProfile()
+{
+    Reference<util::XMacroExpander> expander(
+        m_remoteContext->getValueByName("/singletons/com.sun.star.util.theMacroExpander"), uno::UNO_QUERY_THROW);
+    const std::string profile = HvToUtf8(expander->expandMacros("${UserInstallation}"));
+    return profile == HvOfficeProfileUrl(m_options.profileFolder);
+}
+
+bool HvOfficeProcess::PipeOfAnotherUser(std::string& error) const
+{
+    struct stat pipe {};
+    const std::string path = HvOfficePipePath(getuid(), m_options.pipeName);
+    if (lstat(path.c_str(), &pipe) != 0 || (S_ISSOCK(pipe.st_mode) && pipe.st_uid == getuid()))
+        return false;
+    error = "the office suite's pipe " + path + " belongs to another user";
+    return true;
+}
+
+int HvOfficeProcess::ModifiedDocuments()
+{
+    return CountDocuments(m_desktop).second;
+}
+
+int HvOfficeProcess::OpenDocuments()
+{
+    return CountDocuments(m_desktop).first;
+}
+
+void HvOfficeProcess::EndWhenIdle()
+{
+    if (m_options.headless || m_starting || m_ending || !IsConnected() || !ChildRunning() || OpenDocuments() > 0)
+        return;
+    m_quiet->store(true);
+    if (TerminateOnWorker())
+        Shutdown();
+    else
+        m_quiet->store(m_ended->load()); // a document came meanwhile
+}
+
+bool HvOfficeProcess::EndAskingToSave()
+{
+    if (!IsConnected() || !ChildRunning()) {
+        Shutdown();
+        return true;
+    }
+    // A save the user chooses in the suite's question is taken away from the suite (and carried out
+    // by the client), so the suite takes the question as unanswered and stays; asked again once
+    // that save is done, it finds one document fewer to ask about. Only a question that leaves as
+    // many unsaved documents as before was cancelled.
+    m_quiet->store(true);
+    m_ending = true;
+    const std::shared_ptr<void> asked(nullptr, [this](void*) { m_ending = false; });
+    for (;;) {
+        const int modified = ModifiedDocuments();
+        if (TerminateOnWorker())
+            break;
+        if (ModifiedDocuments() >= modified) {
+            m_quiet->store(m_ended->load());
+            return false;
+        }
+    }
+    Shutdown();
+    return true;
+}
+
+bool HvOfficeProcess::TerminateOnWorker()
+{
+    bool ended = false;
+    RunOnWorkerAndWait([&ended, desktop = m_desktop] {
+        try {
+            ended = desktop->terminate();
+        } catch (...) {
+            ended = true; // gone while asked
+        }
+    });
+    return ended;
+}
+
+void HvOfficeProcess::EndAtOnce()
+{
+    m_quiet->store(true);
+    if (ChildRunning())
+        KillChild();
+    DropConnection();
 }
 
 void HvOfficeProcess::EndHandOver()
@@ -287,11 +460,15 @@ void HvOfficeProcess::EndHandOver()
     const std::int64_t deadline = NowMs() + 2000;
     while (ChildRunning() && NowMs() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (m_childPid != 0) {
-        kill(m_childPid, SIGKILL);
-        waitpid(m_childPid, nullptr, 0);
-        m_childPid = 0;
-    }
+    if (m_childPid != 0)
+        KillChild();
+}
+
+void HvOfficeProcess::KillChild()
+{
+    kill(m_childPid, SIGKILL);
+    waitpid(m_childPid, nullptr, 0);
+    m_childPid = 0;
 }
 
 void HvOfficeProcess::DropConnection()
@@ -342,12 +519,8 @@ void HvOfficeProcess::EndOwnSuite()
     const std::int64_t deadline = NowMs() + m_options.shutdownGraceMs;
     while (ChildRunning() && NowMs() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (m_childPid != 0) {
-        kill(m_childPid, SIGKILL);
-        int status = 0;
-        waitpid(m_childPid, &status, 0);
-        m_childPid = 0;
-    }
+    if (m_childPid != 0)
+        KillChild();
     if (ask.joinable())
         ask.join();
 }

@@ -3,15 +3,35 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
-std::string HvOfficePipeName(unsigned userId, long clientId)
+std::string HvOfficePipeName()
 {
-    return "hvoffice_" + std::to_string(userId) + "_" + std::to_string(clientId);
+    // 128 bits from the system's random source: the pipe lives in the shared temporary folder, and a
+    // name another account could foresee would let it take the pipe first.
+    std::random_device random;
+    std::string name = "hvoffice_";
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (int i = 0; i < 8; ++i) {
+        const unsigned bits = random();
+        for (int shift = 0; shift < 16; shift += 4)
+            name += kDigits[(bits >> shift) & 0xf];
+    }
+    return name;
+}
+
+std::string HvOfficePipePath(unsigned userId, const std::string& pipeName)
+{
+    // Where the suite's runtime puts a pipe of this user (the first writable of its two folders).
+    const char* folder = ::access("/tmp", W_OK) == 0 ? "/tmp" : "/var/tmp";
+    return std::string(folder) + "/OSL_PIPE_" + std::to_string(userId) + "_" + pipeName;
 }
 
 std::string HvFindOfficeProgram()
@@ -63,6 +83,8 @@ constexpr Setting kSettings[] = {
     // macros in downloaded documents never run
     {"/org.openoffice.Office.Common/Security/Scripting", "MacroSecurityLevel", "3"},
     {"/org.openoffice.Office.Common/Security/Scripting", "DisableMacrosExecution", "true"},
+    // the documents are the client's own files in its private folder: no lock files beside them
+    {"/org.openoffice.Office.Common/Misc", "UseLocking", "false"},
     // saving a .doc/.xls/.ppt keeps its format without asking
     {"/org.openoffice.Office.Common/Save/Document", "WarnAlienFormat", "false"},
 };
@@ -103,11 +125,15 @@ bool HvWriteOfficeProfile(const std::string& profileFolder, std::string& error)
     return true;
 }
 
+std::string HvOfficeProfileUrl(const std::string& profileFolder)
+{
+    return QUrl::fromLocalFile(QString::fromStdString(profileFolder)).toEncoded().toStdString();
+}
+
 std::vector<std::string> HvOfficeArguments(const HvOfficeStartOptions& options)
 {
-    const QByteArray profileUrl = QUrl::fromLocalFile(QString::fromStdString(options.profileFolder)).toEncoded();
     std::vector<std::string> args = {
-        "-env:UserInstallation=" + profileUrl.toStdString(),
+        "-env:UserInstallation=" + HvOfficeProfileUrl(options.profileFolder),
         "--accept=" + HvOfficeConnectString(options.pipeName) + ";urp;StarOffice.ComponentContext",
         "--nologo",
         "--nodefault",

@@ -16,9 +16,10 @@ struct HvOfficeStartOptions {
     int shutdownGraceMs = 10000; // how long an asked suite may take to end before it is killed
 };
 
-// The pipe of this user's client: one client runs per user, and its id keeps two clients of a
-// user (e.g. a test beside a running client) apart.
-std::string HvOfficePipeName(unsigned userId, long clientId);
+// A new pipe name for one client's suite: random, so that no other account can foresee it.
+std::string HvOfficePipeName();
+// The socket the suite's runtime makes for the pipe `pipeName` of the user `userId`.
+std::string HvOfficePipePath(unsigned userId, const std::string& pipeName);
 
 // The suite's binary next to the resolved "soffice" on PATH (or under the default install folder);
 // empty when the suite is not installed.
@@ -29,6 +30,8 @@ std::string HvOfficeProfileSettings();
 // Writes that file (creating the folders); false with `error` set when it cannot be written.
 bool HvWriteOfficeProfile(const std::string& profileFolder, std::string& error);
 
+// The profile folder as the suite names it (its UserInstallation).
+std::string HvOfficeProfileUrl(const std::string& profileFolder);
 // The command-line arguments (without the program).
 std::vector<std::string> HvOfficeArguments(const HvOfficeStartOptions& options);
 // The UNO connection string for the pipe ("pipe,name=...").

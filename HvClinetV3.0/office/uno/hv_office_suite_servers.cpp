@@ -1,8 +1,5 @@
 #include "office/uno/hv_office_suite_servers.h"
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include "office/uno/hv_uno_file_server.h"
 #include "office/uno/hv_uno_word_server.h"
 
@@ -16,7 +13,7 @@ std::unique_ptr<HvOfficeProcess> HvRegisterOfficeSuite(ProgIdRegistry& registry,
     auto office = std::make_unique<HvOfficeProcess>(HvOfficeStartOptions{
         .program = std::move(suiteProgram),
         .profileFolder = cacheFolder + "/office-profile",
-        .pipeName = HvOfficePipeName(getuid(), getpid()),
+        .pipeName = HvOfficePipeName(),
         .headless = headless,
     });
     HvUnoWordServer::Register(registry, *office, windows);

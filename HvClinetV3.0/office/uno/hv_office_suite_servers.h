@@ -1,7 +1,7 @@
 #pragma once
 // The office suite behind the Office ProgIDs of a program (the client, the print agent): when the
 // suite is installed, one suite process of this program (profile under its cache folder, a pipe of
-// this user and process) and the "Word.Application", "Excel.Application" and
+// its own with a name nobody can foresee) and the "Word.Application", "Excel.Application" and
 // "Powerpoint.Application" servers over it; when it is not, nothing is registered and Office
 // documents fail as "not installed".
 //

@@ -5,13 +5,16 @@
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
 #include <osl/file.hxx>
 
 #include "office/uno/hv_uno_strings.h"
+#include "platform/print_system.h"
 
 using namespace css;
 using css::uno::Reference;
@@ -60,7 +63,9 @@ std::unique_ptr<HvUnoDocument> HvUnoDocument::Open(const Reference<frame::XDeskt
     try {
         const Sequence<beans::PropertyValue> arguments = HvProperties(
             {HvProperty("ReadOnly", uno::Any(options.readOnly)), HvProperty("Hidden", uno::Any(options.hidden)),
-             HvProperty("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE))});
+             HvProperty("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
+             // the client's temporary files are no recent documents of the suite
+             HvProperty("PickListEntry", uno::Any(false))});
         const Reference<lang::XComponent> component = desktop->loadComponentFromURL(url, "_blank", 0, arguments);
         Reference<frame::XModel> model(component, uno::UNO_QUERY);
         if (!model.is()) {
@@ -172,10 +177,26 @@ bool HvUnoDocument::StoreCopy(const std::string& path, std::string& error, const
 
 bool HvUnoDocument::Print(std::string& error)
 {
+    // The suite says it printed even when nothing reached a printer (none set up, or LPDEST naming
+    // a queue that does not exist, when it quietly takes another): the system's default printer is
+    // looked up here and handed to the suite by name.
+    const std::optional<std::string> printer = CupsPrintSystem().DefaultPrinter();
+    if (!printer) {
+        error = "no printer: the system has no default printer, or the one named does not exist";
+        return false;
+    }
     return Attempt(error, [&] {
-        Reference<view::XPrintable>(m_model, uno::UNO_QUERY_THROW)
-            ->print(
-                HvProperties({HvProperty("CopyCount", uno::Any(sal_Int16(1))), HvProperty("Wait", uno::Any(true))}));
+        const Reference<view::XPrintable> printable(m_model, uno::UNO_QUERY_THROW);
+        const rtl::OUString name = HvToOUString(*printer);
+        printable->setPrinter(HvProperties({HvProperty("Name", uno::Any(name))}));
+        rtl::OUString chosen;
+        for (const beans::PropertyValue& property : printable->getPrinter())
+            if (property.Name == "Name")
+                property.Value >>= chosen;
+        if (chosen != name)
+            throw uno::RuntimeException("the office suite does not know the printer " + name);
+        printable->print(
+            HvProperties({HvProperty("CopyCount", uno::Any(sal_Int16(1))), HvProperty("Wait", uno::Any(true))}));
     });
 }
 
@@ -184,6 +205,21 @@ bool HvUnoDocument::Close(std::string& error)
     m_interceptor.reset();
     m_watch.reset();
     return Attempt(error, [&] { Reference<util::XCloseable>(m_model, uno::UNO_QUERY_THROW)->close(true); });
+}
+
+bool HvUnoDocument::CloseAsItsUser(std::string& error)
+{
+    return Attempt(error, [&] {
+        util::URL url; // as the suite's URL parser splits a command
+        url.Complete = url.Main = ".uno:CloseDoc";
+        url.Protocol = ".uno:";
+        url.Path = "CloseDoc";
+        const Reference<frame::XDispatch> close =
+            Reference<frame::XDispatchProvider>(m_frame, uno::UNO_QUERY_THROW)->queryDispatch(url, "_self", 0);
+        if (!close.is())
+            throw uno::RuntimeException("the document's window cannot be closed");
+        close->dispatch(url, {});
+    });
 }
 
 bool HvUnoDocument::InterceptSaves(HvUnoSaveInterceptor::Handler handler, std::string& error)

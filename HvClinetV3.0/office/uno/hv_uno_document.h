@@ -52,11 +52,16 @@ public:
     // Writes a copy to `path` in the document's format (or with the export filter `filter`); the
     // document stays where it is.
     bool StoreCopy(const std::string& path, std::string& error, const std::string& filter = {});
-    // Prints one copy on the suite's default printer and returns when the job is handed over.
+    // Prints one copy on the system's default printer (LPDEST and PRINTER choose it) and returns
+    // when the job is handed over; false when there is no such printer.
     bool Print(std::string& error);
     // Closes the document without saving (ends interception and watch first: the client's own
     // closing is not reported).
     bool Close(std::string& error);
+
+    // Closes the document as its user does from the suite's menu (the suite asks about unsaved
+    // changes); the close is reported as the user's.
+    bool CloseAsItsUser(std::string& error);
 
     // From now on ".uno:Save"/".uno:SaveAs" on the frame go to `handler` (queued, GUI thread)
     // instead of the suite.

@@ -156,9 +156,14 @@ ComPtr<IDispatch> HvUnoFileServer::Open(const std::string& path, bool readOnly)
     // their handlers. Presentations keep their save commands; the event follows the written file.
     HvUnoServedDocument::CommandHandler onCommand;
     if (m_kind == Kind::Spreadsheet)
-        onCommand = [this](const auto& held, const HvUnoSaveRequest& request) { OnSaveCommand(held, request); };
+        onCommand = [this](const auto& held, const HvUnoSaveRequest& request) {
+            m_saves.Take([this, keep = ComPtr<HvUnoFileServer>(this), held, request] { OnSaveCommand(held, request); });
+        };
     document->Listen(
-        std::move(onCommand), [this](const auto& held) { OnSaved(held); },
+        std::move(onCommand),
+        [this](const auto& held) {
+            m_saves.Take([this, keep = ComPtr<HvUnoFileServer>(this), held] { OnSaved(held); });
+        },
         [this](const auto& held) { RaiseClose(held); });
     if (m_maximized) {
         std::string error;
@@ -173,6 +178,7 @@ void HvUnoFileServer::OnSaveCommand(const HvUnoServedDocument::Pointer& document
     const ComPtr<HvUnoFileServer> keep(this); // a sink may release the server inside the event
     if (!RaiseBeforeSave(document, request.command == HvUnoSaveCommand::SaveAs))
         document->Forward(request);
+    document->GoOnClosing(request);
 }
 
 void HvUnoFileServer::OnSaved(const HvUnoServedDocument::Pointer& document)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "office/uno/hv_uno_automation.h"
+#include "office/uno/hv_uno_save_queue.h"
 #include "office/uno/hv_uno_served_document.h"
 #include "platform/automation/connection_point.h"
 #include "platform/automation/progid_registry.h"
@@ -63,4 +64,5 @@ private:
     bool m_visible = false;
     bool m_maximized = false;
     int m_endedHandler;
+    HvUnoSaveQueue m_saves; // the saves of its documents, one after another
 };

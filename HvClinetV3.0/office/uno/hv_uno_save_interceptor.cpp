@@ -1,11 +1,14 @@
 #include "office/uno/hv_uno_save_interceptor.h"
 
+#include <exception>
 #include <mutex>
 
 #include <com/sun/star/frame/XDispatchProviderInterception.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <cppuhelper/implbase2.hxx>
 #include <rtl/ref.hxx>
+
+#include "platform/worker_wait.h"
 
 using namespace css;
 using css::uno::Reference;
@@ -93,6 +96,11 @@ public:
             return;
         request.url = url;
         request.arguments = arguments;
+        // The question the suite asks before it closes a document with changes saves with this
+        // argument; a save the user starts has none.
+        for (const beans::PropertyValue& argument : arguments)
+            if (argument.Name == "FailOnWarning")
+                request.closing = true;
         m_poster.Post([handler = m_handler, request] { handler(request); });
     }
 
@@ -153,5 +161,17 @@ void HvUnoSaveInterceptor::Forward(const HvUnoSaveRequest& request)
     beans::PropertyValue& synchronous = arguments.getArray()[arguments.getLength() - 1];
     synchronous.Name = "SynchronMode";
     synchronous.Value <<= true;
-    original->dispatch(request.url, arguments);
+    // The command may show the suite's dialogs (Save As, the keep-format question) for as long as
+    // the user takes: it runs on a worker, holding only the suite's objects, while this thread
+    // goes on serving its event loop.
+    std::exception_ptr failure;
+    RunOnWorkerAndWait([&] {
+        try {
+            original->dispatch(request.url, arguments);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
 }

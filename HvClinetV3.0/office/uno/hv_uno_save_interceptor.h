@@ -26,6 +26,7 @@ struct HvUnoSaveRequest {
     HvUnoSaveCommand command = HvUnoSaveCommand::Save;
     css::util::URL url;
     css::uno::Sequence<css::beans::PropertyValue> arguments;
+    bool closing = false; // chosen in the suite's question on closing the document: it closes after the save
 };
 
 class HvUnoSaveInterceptor {
@@ -39,7 +40,9 @@ public:
     HvUnoSaveInterceptor(const HvUnoSaveInterceptor&) = delete;
     HvUnoSaveInterceptor& operator=(const HvUnoSaveInterceptor&) = delete;
 
-    // Dispatches the intercepted command to the frame's own handler, synchronously; throws the
+    // Dispatches the intercepted command to the frame's own handler and returns once it is carried
+    // out; meanwhile the calling thread (the GUI thread) waits in a local event loop that takes no
+    // user input, so the program stays served while a dialog of the suite is open. Throws the
     // suite's exception, or a RuntimeException when the frame no longer offers the command.
     void Forward(const HvUnoSaveRequest& request);
 

@@ -13,7 +13,7 @@ HvUnoServedDocument::Pointer HvUnoServedDocument::Open(HvOfficeProcess& office, 
     HvUnoCheck(desktop.is(), error);
     auto opened = HvUnoDocument::Open(desktop, path, options, error);
     HvUnoCheck(static_cast<bool>(opened), error);
-    return Pointer(new HvUnoServedDocument(std::move(opened), windows, std::move(windowClass)));
+    return Pointer(new HvUnoServedDocument(office, std::move(opened), windows, std::move(windowClass)));
 }
 
 bool HvUnoServedDocument::SuiteReachable(HvOfficeProcess& office)
@@ -25,9 +25,10 @@ bool HvUnoServedDocument::SuiteReachable(HvOfficeProcess& office)
     return false;
 }
 
-HvUnoServedDocument::HvUnoServedDocument(std::unique_ptr<HvUnoDocument> document, DesktopWindowBoard& windows,
-                                         std::string windowClass)
-    : m_document(std::move(document)),
+HvUnoServedDocument::HvUnoServedDocument(HvOfficeProcess& office, std::unique_ptr<HvUnoDocument> document,
+                                         DesktopWindowBoard& windows, std::string windowClass)
+    : m_office(office),
+      m_document(std::move(document)),
       m_windows(windows)
 {
     m_window = m_windows.Publish(m_document->WindowTitle(), std::move(windowClass), *this);
@@ -56,12 +57,15 @@ void HvUnoServedDocument::Listen(CommandHandler onCommand, SavedHandler onSaved,
                        if (const Pointer held = weak.lock())
                            onSaved(held);
                    },
-                   [weak, onClosed] {
+                   [weak, onClosed, &office = m_office] {
                        const Pointer held = weak.lock();
                        if (!held || held->Closed())
                            return;
                        held->Gone();
                        onClosed(held);
+                       // The suite would now show its start window, with the client's files as
+                       // its recent documents.
+                       office.EndWhenIdle();
                    },
                    error),
                error);
@@ -75,6 +79,18 @@ void HvUnoServedDocument::Forward(const HvUnoSaveRequest& request)
     if (!m_document->ForwardSave(request, error))
         qWarning("the office suite's save failed: %s", error.c_str());
     RenewTitle();
+}
+
+void HvUnoServedDocument::GoOnClosing(const HvUnoSaveRequest& request)
+{
+    // The suite took the save away from its question as not done and kept the document open; now
+    // that it is saved, the close the user asked for goes on (a document still changed would ask
+    // again).
+    std::string error;
+    if (!request.closing || m_closed)
+        return;
+    if (!m_document->CloseAsItsUser(error))
+        qWarning("closing the saved document failed: %s", error.c_str());
 }
 
 void HvUnoServedDocument::RenewTitle()

@@ -32,7 +32,8 @@ public:
 
     // From now on the frame's save commands go to `onCommand` (none: they stay with the suite),
     // saves past them to `onSaved`, and its closing by the user or the suite to `onClosed` (the
-    // document is Closed by then); all run queued, and only while this document lives.
+    // document is Closed by then; a suite with windows that has no document left is then ended);
+    // all run queued, and only while this document lives.
     void Listen(CommandHandler onCommand, SavedHandler onSaved, ClosedHandler onClosed);
 
     // Whether the suite can be reached (a server is created only then); says why not on the log.
@@ -42,6 +43,9 @@ public:
     // Carries out a save command the sinks let pass; a failure goes to the log (the suite's
     // command had no one to answer either).
     void Forward(const HvUnoSaveRequest& request);
+    // After the save `request` was handled: when the user chose it in the suite's question on
+    // closing, the document now closes as the user asked.
+    void GoOnClosing(const HvUnoSaveRequest& request);
     // Publishes the window's title anew after the document was saved under another name, so that
     // it is found by its new file name.
     void RenewTitle();
@@ -56,12 +60,14 @@ public:
     std::optional<HvUnoSaveRequest> pendingSaveAs;
 
 private:
-    HvUnoServedDocument(std::unique_ptr<HvUnoDocument> document, DesktopWindowBoard& windows, std::string windowClass);
+    HvUnoServedDocument(HvOfficeProcess& office, std::unique_ptr<HvUnoDocument> document, DesktopWindowBoard& windows,
+                        std::string windowClass);
     void ShowMaximized() override;
     void BringToTop() override;
     void SetForeground() override;
     void Withdraw();
 
+    HvOfficeProcess& m_office;
     std::unique_ptr<HvUnoDocument> m_document;
     DesktopWindowBoard& m_windows;
     std::uint64_t m_window = 0;

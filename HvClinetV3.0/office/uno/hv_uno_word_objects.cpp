@@ -3,8 +3,6 @@
 
 #include <filesystem>
 
-#include <com/sun/star/util/XModifiable.hpp>
-
 #include "office/hv_office_text.h"
 #include "office/hv_word_automation.h"
 
@@ -103,12 +101,18 @@ private:
             return DISP_E_TYPEMISMATCH;
         const DocumentPtr document = Server().Active();
         HvUnoCheck(document && document->pendingSaveAs, "the Save As dialog is shown only for a Save As command");
+        // Saved when the document went to another file or its file was written again; a cancelled
+        // dialog leaves both as they were, modified or not.
+        const auto written = [](const std::string& path) {
+            std::error_code ignored;
+            return std::filesystem::last_write_time(path, ignored);
+        };
         const std::string before = document->Uno().Path();
+        const auto writtenBefore = written(before);
         std::string error;
         HvUnoCheck(document->Uno().ForwardSave(*document->pendingSaveAs, error), error);
         document->RenewTitle();
-        const bool saved = document->Uno().Path() != before ||
-                           !Reference<util::XModifiable>(document->Uno().Model(), uno::UNO_QUERY_THROW)->isModified();
+        const bool saved = document->Uno().Path() != before || written(before) != writtenBefore;
         result = Variant::I4(saved ? -1 : 0);
         return S_OK;
     }

@@ -85,8 +85,14 @@ std::shared_ptr<HvUnoServedDocument> HvUnoWordServer::Open(const std::string& pa
                                               Word::kMainWindowClass);
     // The documents are owned here (and by objects that hold this server), so the server outlives
     // their handlers.
-    document->Listen([this](const auto& held, const HvUnoSaveRequest& request) { OnSaveCommand(held, request); },
-                     [this](const auto& held) { OnSaveDone(held); }, [this](const auto& held) { OnClosed(held); });
+    document->Listen(
+        [this](const auto& held, const HvUnoSaveRequest& request) {
+            m_saves.Take([this, keep = ComPtr<HvUnoWordServer>(this), held, request] { OnSaveCommand(held, request); });
+        },
+        [this](const auto& held) {
+            m_saves.Take([this, keep = ComPtr<HvUnoWordServer>(this), held] { OnSaveDone(held); });
+        },
+        [this](const auto& held) { OnClosed(held); });
     m_documents.push_back(document);
     return document;
 }
@@ -115,6 +121,7 @@ void HvUnoWordServer::OnSaveCommand(const std::shared_ptr<HvUnoServedDocument>& 
     document->pendingSaveAs.reset();
     if (!cancel)
         document->Forward(request);
+    document->GoOnClosing(request);
 }
 
 void HvUnoWordServer::OnSaveDone(const std::shared_ptr<HvUnoServedDocument>& document)

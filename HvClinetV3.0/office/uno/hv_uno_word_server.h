@@ -21,6 +21,7 @@
 #include "office/hv_word_automation.h"
 #include "office/uno/hv_office_process.h"
 #include "office/uno/hv_uno_automation.h"
+#include "office/uno/hv_uno_save_queue.h"
 #include "office/uno/hv_uno_served_document.h"
 #include "platform/automation/connection_point.h"
 #include "platform/automation/progid_registry.h"
@@ -68,4 +69,5 @@ private:
     std::vector<std::shared_ptr<HvUnoServedDocument>> m_documents;
     bool m_visible = false;
     int m_endedHandler;
+    HvUnoSaveQueue m_saves; // the saves of its documents, one after another
 };
