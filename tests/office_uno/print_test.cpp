@@ -184,7 +184,7 @@ TEST(UnoPrinting, NothingToPrintOnIsAFailureAndNoOtherPrinterIsUsed)
         OfficeRig rig("print_missing_queue");
         HvUnoWordServer::Register(rig.registry, SharedOffice(), rig.windows);
         const char url[] = "http://127.0.0.1/doc/unprinted.doc";
-        rig.transfers.served[url] = FileBytes(path);
+        rig.transfers.served[url] = ReadFile(path);
         HvCefClientWordApp app{rig.Environment()};
         EXPECT_FALSE(app.PrintRemoteWord(url, false, true, false));
         EXPECT_EQ(rig.boxes.Shown().size(), 1u);

@@ -176,12 +176,12 @@ struct EditingClient {
     // The document's window in the suite; "" (with a failure) when it did not come.
     std::string DocumentWindow()
     {
-        if (!WaitUntil(kSeconds, [&] { return site.Opened(); })) {
+        if (!WaitUntil([&] { return site.Opened(); }, kSeconds * 1000)) {
             ADD_FAILURE() << "the page's edit call did not return\n" << client->Stderr();
             return {};
         }
         std::string window;
-        EXPECT_TRUE(WaitUntil(kSeconds, [&] { return !(window = WindowNamed("pkm")).empty(); }));
+        EXPECT_TRUE(WaitUntil([&] { return !(window = WindowNamed("pkm")).empty(); }, kSeconds * 1000));
         return window;
     }
 
@@ -211,8 +211,8 @@ TEST(ProgramSuiteExit, NoSuiteOfTheClientRemainsWhicheverWayItEnds)
         EXPECT_EQ(LockFiles(run.sandbox.CacheFolder()), std::vector<std::string>{});
 
         exit(run);
-        EXPECT_TRUE(WaitUntil(kSeconds, [&] { return !run.client->Running(); })) << run.client->Stderr();
-        EXPECT_TRUE(WaitUntil(kSeconds, [&] { return SuitesOf(run.sandbox.CacheFolder()).empty(); }))
+        EXPECT_TRUE(WaitUntil([&] { return !run.client->Running(); }, kSeconds * 1000)) << run.client->Stderr();
+        EXPECT_TRUE(WaitUntil([&] { return SuitesOf(run.sandbox.CacheFolder()).empty(); }, kSeconds * 1000))
             << "the suite outlived the client";
         EXPECT_EQ(LockFiles(run.sandbox.CacheFolder()), std::vector<std::string>{});
         for (const pid_t suite : SuitesOf(run.sandbox.CacheFolder()))
@@ -235,15 +235,15 @@ TEST(ProgramSuiteExit, ClosingTheWindowAsksAboutUnsavedChangesAndUploadsTheSaveF
     const size_t suiteWindows = WindowsOf(suites[0]).size();
     CloseMainWindow(*run.client);
     // The suite asks about the document; its first answer, Save, is the default one.
-    ASSERT_TRUE(WaitUntil(kSeconds, [&] { return WindowsOf(suites[0]).size() > suiteWindows; }))
+    ASSERT_TRUE(WaitUntil([&] { return WindowsOf(suites[0]).size() > suiteWindows; }, kSeconds * 1000))
         << "the suite did not ask about the unsaved document";
     EXPECT_TRUE(run.client->Running()) << "the client ended before the question was answered";
     std::system("xdotool key --clearmodifiers Return");
 
-    ASSERT_TRUE(WaitUntil(kSeconds, [&] { return !run.site.Uploads().empty(); })) << run.client->Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return !run.site.Uploads().empty(); }, kSeconds * 1000)) << run.client->Stderr();
     EXPECT_NE(run.site.Uploads()[0].find("edited before closing"), std::string::npos) << run.site.Uploads()[0];
     EXPECT_EQ(run.client->WaitForExit(kSeconds), 0) << run.client->Stderr();
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] { return SuitesOf(run.sandbox.CacheFolder()).empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return SuitesOf(run.sandbox.CacheFolder()).empty(); }, kSeconds * 1000));
     EXPECT_EQ(run.site.Uploads().size(), 1u);
     // The documents went once the suite had let go of them.
     for (const auto& entry : fs::directory_iterator(run.sandbox.CacheFolder()))

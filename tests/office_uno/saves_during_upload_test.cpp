@@ -116,7 +116,7 @@ TEST(SavesDuringUpload, ASaveMadeWhileTheLastIsUploadingIsUploadedAfterIt)
         OfficeRig rig(std::string("during_") + kind.name[0]);
         kind.registerServer(rig);
         rig.cookies.text[kUploadUrl] = "JSESSIONID=5";
-        rig.transfers.served[kFileUrl] = FileBytes(kind.makeDocument());
+        rig.transfers.served[kFileUrl] = ReadFile(kind.makeDocument());
         const std::shared_ptr<void> app = kind.edit(rig);
         ASSERT_TRUE(app);
         const std::string path = rig.transfers.downloads.at(0).path;

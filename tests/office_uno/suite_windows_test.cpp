@@ -74,7 +74,7 @@ TEST(SaveAsDialog, TheProgramIsServedWhileItIsOpenAndItsCancelUploadsNothing)
 {
     OfficeRig rig("save_as_dialog");
     HvUnoWordServer::Register(rig.registry, SharedOffice(), rig.windows);
-    rig.transfers.served[kDocUrl] = FileBytes(MakeDocument("saveas.doc", "unchanged text\n", "MS Word 97"));
+    rig.transfers.served[kDocUrl] = ReadFile(MakeDocument("saveas.doc", "unchanged text\n", "MS Word 97"));
     HvCefClientWordApp app{rig.Environment()};
     ASSERT_TRUE(app.EditRemoteWord(kDocUrl, kUploadUrl));
     const Reference<frame::XModel> model = ModelOf(app.CurrentDocumentPath());
@@ -134,7 +134,7 @@ TEST(SuiteWindows, NoWindowOfTheSuiteRemainsOnceTheUserClosedTheLastDocument)
 {
     OfficeRig rig("last_closed");
     HvUnoWordServer::Register(rig.registry, SharedOffice(), rig.windows);
-    rig.transfers.served[kDocUrl] = FileBytes(MakeDocument("lastclosed.doc", "closed by its user\n", "MS Word 97"));
+    rig.transfers.served[kDocUrl] = ReadFile(MakeDocument("lastclosed.doc", "closed by its user\n", "MS Word 97"));
     HvCefClientWordApp app{rig.Environment()};
     ASSERT_TRUE(app.ViewRemoteWord(kDocUrl));
     const std::string name = std::filesystem::path(app.CurrentDocumentPath()).filename().string();
@@ -150,7 +150,7 @@ TEST(SuiteWindows, NoWindowOfTheSuiteRemainsOnceTheUserClosedTheLastDocument)
         << "the suite stayed with no document";
     EXPECT_FALSE(Xdotool(
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(suite)}));
-    const std::string settings = FileBytes(TestFolder() + "/profile/user/registrymodifications.xcu");
+    const std::string settings = ReadFile(TestFolder() + "/profile/user/registrymodifications.xcu");
     EXPECT_EQ(settings.find(name), std::string::npos) << "the client's file is a recent document of the suite";
     // The next call has the suite again.
     EXPECT_TRUE(OfficeDesktop().is());
@@ -179,7 +179,7 @@ TEST(SuiteWindows, SaveChosenWhenTheUserClosesTheDocumentIsUploadedAndTheDocumen
 {
     OfficeRig rig("save_on_close");
     HvUnoWordServer::Register(rig.registry, SharedOffice(), rig.windows);
-    rig.transfers.served[kDocUrl] = FileBytes(MakeDocument("saveonclose.doc", "before closing\n", "MS Word 97"));
+    rig.transfers.served[kDocUrl] = ReadFile(MakeDocument("saveonclose.doc", "before closing\n", "MS Word 97"));
     HvCefClientWordApp app{rig.Environment()};
     ASSERT_TRUE(app.EditRemoteWord(kDocUrl, kUploadUrl));
     const std::string path = app.CurrentDocumentPath();

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "cups_test_queue.h"
+#include "support/cups_test_queue.h"
 #include "print_bridge_env.h"
 #include "standin/standin_server.h"
 #include "support/browser_test_program.h"

@@ -14,7 +14,7 @@
 #include "support/gui_support.h"
 #include "browser/hv_cef_client_page.h"
 #include "common/hv_base64.h"
-#include "cups_test_queue.h"
+#include "support/cups_test_queue.h"
 #include "pdf_probe.h"
 #include "support/recording_message_box.h"
 #include "print_bridge_env.h"

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "browser/hv_ui_package_urls.h"
-#include "browser/ui_package_writer.h"
-#include "cups_test_queue.h"
+#include "support/ui_package_writer.h"
+#include "support/cups_test_queue.h"
 #include "standin/standin_server.h"
 #include "support/client_process.h"
 

@@ -222,7 +222,7 @@ TEST_F(RequestClientTest, RepliesTogetherStayWithinOneBudget)
     std::vector<Outcome> endless(4);
     for (Outcome& outcome : endless)
         NewClient(outcome, pool)->Get(Url("/ajax/endless"), {});
-    ASSERT_TRUE(RunEventsUntil(
+    ASSERT_TRUE(WaitUntil(
         [&] { return std::all_of(endless.begin(), endless.end(), [](const Outcome& o) { return o.destroyed; }); }));
     for (const Outcome& outcome : endless) {
         EXPECT_EQ(outcome.error, -8); // ERR_FILE_TOO_BIG, as for one reply over its cap
@@ -233,12 +233,12 @@ TEST_F(RequestClientTest, RepliesTogetherStayWithinOneBudget)
     // A reply that fits arrives; once the others hold all but a few bytes, it fails as they did.
     Outcome fits, over;
     NewClient(fits, pool)->Get(Url("/ajax/missing"), {});
-    ASSERT_TRUE(RunEventsUntil([&] { return fits.destroyed; }));
+    ASSERT_TRUE(WaitUntil([&] { return fits.destroyed; }));
     EXPECT_EQ(fits.error, 0);
     EXPECT_EQ(fits.body, "no such page");
     ASSERT_TRUE(pool.ReplyBudget()->Take(kBudget - 4));
     NewClient(over, pool)->Get(Url("/ajax/missing"), {});
-    ASSERT_TRUE(RunEventsUntil([&] { return over.destroyed; }));
+    ASSERT_TRUE(WaitUntil([&] { return over.destroyed; }));
     EXPECT_EQ(over.error, -8);
     EXPECT_EQ(pool.ReplyBudget()->Held(), kBudget - 4);
     pool.ReplyBudget()->Give(kBudget - 4);

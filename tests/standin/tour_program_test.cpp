@@ -21,7 +21,7 @@
 #include <regex>
 #include <sstream>
 
-#include "../print/cups_test_queue.h"
+#include "support/cups_test_queue.h"
 #include "standin/routes.h"
 #include "standin/standin_samples.h"
 #include "standin/standin_server.h"

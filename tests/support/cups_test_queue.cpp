@@ -1,4 +1,4 @@
-#include "cups_test_queue.h"
+#include "support/cups_test_queue.h"
 
 #include <cups/cups.h>
 
