@@ -18,6 +18,7 @@
 
 #include "support/ui_package_writer.h"
 #include "support/client_process.h"
+#include "support/test_files.h"
 #include "browser/hv_ui_package_urls.h"
 #include "common/hv_base64.h"
 #include "standin/standin_server.h"
@@ -35,26 +36,12 @@ constexpr const char* kFacePreview = "165x168+381+40";
 constexpr int kAcceptX = 429 + 37;
 constexpr int kAcceptY = 276 + 10;
 
-std::string Shell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer{};
-        while (std::fgets(buffer.data(), buffer.size(), pipe))
-            output += buffer.data();
-        ::pclose(pipe);
-    }
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
-        output.pop_back();
-    return output;
-}
-
 // The visible windows of `pid` with the dialog's title: more than one id can match while the
 // window is being mapped.
 std::vector<std::string> DialogWindows(pid_t pid)
 {
-    std::istringstream ids(Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^" +
-                                 kDialogTitle + "$' 2>/dev/null"));
+    std::istringstream ids(CommandOutput("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                         " --name '^" + kDialogTitle + "$' 2>/dev/null"));
     std::vector<std::string> windows;
     for (std::string id; std::getline(ids, id);)
         if (!id.empty())
@@ -66,9 +53,9 @@ std::vector<std::string> DialogWindows(pid_t pid)
 // raised first: the screen is read where another test's window may stand above it.
 double FacePreviewRed(const std::string& window)
 {
-    Shell("xdotool windowraise " + window);
-    const std::string mean = Shell(std::string("import -window ") + window + " -crop " + kFacePreview +
-                                   " +repage -format '%[fx:mean.r]' info:- 2>/dev/null");
+    CommandOutput("xdotool windowraise " + window);
+    const std::string mean = CommandOutput(std::string("import -window ") + window + " -crop " + kFacePreview +
+                                           " +repage -format '%[fx:mean.r]' info:- 2>/dev/null");
     return mean.empty() ? -1.0 : std::atof(mean.c_str());
 }
 
@@ -123,8 +110,8 @@ TEST(ProgramFaceCapture, APageReceivesTheAcceptedFaceAsBase64Jpeg)
     // again while it still stands.
     const auto pressAccept = [&] {
         for (const std::string& id : DialogWindows(client.Pid()))
-            Shell("xdotool windowraise " + id + " mousemove --sync --window " + id + " " + std::to_string(kAcceptX) +
-                  " " + std::to_string(kAcceptY) + " click 1");
+            CommandOutput("xdotool windowraise " + id + " mousemove --sync --window " + id + " " +
+                          std::to_string(kAcceptX) + " " + std::to_string(kAcceptY) + " click 1");
     };
     std::vector<StandinRequest> requests;
     const auto reported = [&] { return Report(standin, requests) != nullptr; };

@@ -132,11 +132,14 @@ TEST_F(OfficeGui, ServerDocumentIsPrintedHiddenAndTheServerQuits)
     EXPECT_EQ(server.Document(0).printed, 1);
     EXPECT_TRUE(server.QuitCalled());
     EXPECT_FALSE(server.Visible());
-    // The quiet download carried the browser's session cookie.
-    const auto requests = Env().http.Requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].path, "/office/doc/notice.doc");
-    EXPECT_NE(requests[0].cookie.find(kSessionPair), std::string::npos) << requests[0].cookie;
+    // The quiet download, made once, carried the browser's session cookie. Only its path counts: on a
+    // loaded machine a request of the page's own can land after the clear.
+    std::vector<StandinRequest> downloads;
+    for (const StandinRequest& request : Env().http.Requests())
+        if (request.path == "/office/doc/notice.doc")
+            downloads.push_back(request);
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_NE(downloads[0].cookie.find(kSessionPair), std::string::npos) << downloads[0].cookie;
 }
 
 TEST_F(OfficeGui, WithoutAWordServerThePageGetsTheNotInstalledBox)

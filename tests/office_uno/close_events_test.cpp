@@ -143,18 +143,6 @@ struct Connected {
     std::uint32_t cookie = 0;
 };
 
-// The suite's document of `path`, or null.
-Reference<frame::XModel> ModelOf(const std::string& path)
-{
-    const Reference<container::XEnumeration> all = OfficeDesktop()->getComponents()->createEnumeration();
-    while (all->hasMoreElements()) {
-        Reference<frame::XModel> model(all->nextElement(), uno::UNO_QUERY);
-        if (model.is() && model->getURL() == HvFileUrl(path))
-            return model;
-    }
-    return nullptr;
-}
-
 struct CloseEventsTest : testing::Test {
     CloseEventsTest()
     {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
@@ -165,4 +166,16 @@ std::string DocumentFilter(const std::string& path)
     }
     document->Close(error);
     return filter;
+}
+
+Reference<frame::XModel> ModelOf(const std::string& path)
+{
+    const rtl::OUString url = HvFileUrl(path);
+    const Reference<container::XEnumeration> all = OfficeDesktop()->getComponents()->createEnumeration();
+    while (all->hasMoreElements()) {
+        Reference<frame::XModel> model(all->nextElement(), uno::UNO_QUERY);
+        if (model.is() && model->getURL() == url)
+            return model;
+    }
+    return nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 
 #include "office/uno/hv_office_process.h"
 #include "office/uno/hv_uno_document.h"
@@ -48,3 +49,5 @@ void DispatchOnFrame(const css::uno::Reference<css::frame::XFrame>& frame, const
 std::string DocumentText(const std::string& path);
 // The import filter the suite detects for the file.
 std::string DocumentFilter(const std::string& path);
+// The suite's open document loaded from `path`, or null.
+css::uno::Reference<css::frame::XModel> ModelOf(const std::string& path);

@@ -15,6 +15,7 @@
 
 #include "standin/standin_server.h"
 #include "support/client_process.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -39,19 +40,6 @@ window.addEventListener('load', async () => {
 </script></body></html>)";
 
 constexpr char kDocument[] = "{\\rtf1\\ansi plan of the lesson\\par}";
-
-// Runs a shell command; its standard output.
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
 
 // The running (not dead, not a zombie) suite processes whose profile lies in `cacheFolder`.
 std::vector<pid_t> SuitesOf(const fs::path& cacheFolder)
@@ -90,7 +78,8 @@ std::vector<std::string> LockFiles(const fs::path& folder)
 // The visible windows of `pid` (xdotool, by _NET_WM_PID).
 std::vector<std::string> WindowsOf(pid_t pid)
 {
-    std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    std::istringstream ids(
+        CommandOutput("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
     std::vector<std::string> windows;
     for (std::string id; ids >> id;)
         windows.push_back(id);
@@ -100,7 +89,7 @@ std::vector<std::string> WindowsOf(pid_t pid)
 // The visible window whose title contains `text`, or "".
 std::string WindowNamed(const std::string& text)
 {
-    std::istringstream ids(Output("xdotool search --onlyvisible --name '" + text + "' 2>/dev/null"));
+    std::istringstream ids(CommandOutput("xdotool search --onlyvisible --name '" + text + "' 2>/dev/null"));
     std::string id;
     ids >> id;
     return id;
@@ -109,8 +98,8 @@ std::string WindowNamed(const std::string& text)
 // Closes the client's main window as its user does, through the window manager.
 void CloseMainWindow(const ClientProcess& client)
 {
-    std::istringstream ids(Output("xdotool search --onlyvisible --pid " + std::to_string(client.Pid()) +
-                                  " --name '^KestrovaV6.4$' 2>/dev/null"));
+    std::istringstream ids(CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(client.Pid()) +
+                                         " --name '^KestrovaV6.4$' 2>/dev/null"));
     std::string id;
     ids >> id;
     std::system(("xdotool windowactivate --sync " + id + " key --clearmodifiers alt+F4").c_str());

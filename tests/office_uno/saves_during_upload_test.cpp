@@ -33,18 +33,6 @@ constexpr char kUploadUrl[] = "http://127.0.0.1/upload?id=5";
 // How long the first upload takes: the second save is made at its start.
 constexpr int kSlowUploadMs = 3000;
 
-Reference<frame::XModel> ModelOf(const std::string& path)
-{
-    const rtl::OUString url = HvFileUrl(path);
-    const Reference<container::XEnumeration> all = OfficeDesktop()->getComponents()->createEnumeration();
-    while (all->hasMoreElements()) {
-        Reference<frame::XModel> model(all->nextElement(), uno::UNO_QUERY);
-        if (model.is() && model->getURL() == url)
-            return model;
-    }
-    return nullptr;
-}
-
 // An edit of the document: text added to a text document, any other only marked as changed.
 void EditModel(const Reference<frame::XModel>& model, const std::string& text)
 {

@@ -57,17 +57,6 @@ void CancelDialog()
              QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
 }
 
-Reference<frame::XModel> ModelOf(const std::string& path)
-{
-    const Reference<container::XEnumeration> all = OfficeDesktop()->getComponents()->createEnumeration();
-    while (all->hasMoreElements()) {
-        Reference<frame::XModel> model(all->nextElement(), uno::UNO_QUERY);
-        if (model.is() && model->getURL() == HvFileUrl(path))
-            return model;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(SaveAsDialog, TheProgramIsServedWhileItIsOpenAndItsCancelUploadsNothing)

@@ -47,19 +47,6 @@ public:
     std::atomic<int> saves{0};
 };
 
-// The suite's document loaded from `path`, or null.
-Reference<frame::XModel> ModelOf(const std::string& path)
-{
-    const rtl::OUString url = HvFileUrl(path);
-    const Reference<container::XEnumeration> all = OfficeDesktop()->getComponents()->createEnumeration();
-    while (all->hasMoreElements()) {
-        Reference<frame::XModel> model(all->nextElement(), uno::UNO_QUERY);
-        if (model.is() && model->getURL() == url)
-            return model;
-    }
-    return nullptr;
-}
-
 // A picture of one pixel, as a PNG file.
 std::string WritePicture(const std::string& path)
 {

@@ -26,6 +26,7 @@
 #include "standin/standin_samples.h"
 #include "standin/standin_server.h"
 #include "support/client_process.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -35,23 +36,11 @@ namespace {
 // the office suite making the samples on the machine's first run); nothing here measures time.
 constexpr int kSeconds = 600;
 
-std::string Shell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer{};
-        while (std::fgets(buffer.data(), buffer.size(), pipe))
-            output += buffer.data();
-        ::pclose(pipe);
-    }
-    return output;
-}
-
 // The visible windows of `pid` whose whole title matches `title` (a regular expression).
 std::vector<std::string> Windows(pid_t pid, const std::string& title)
 {
-    std::istringstream ids(Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^(" +
-                                 title + ")$' 2>/dev/null"));
+    std::istringstream ids(CommandOutput("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                         " --name '^(" + title + ")$' 2>/dev/null"));
     std::vector<std::string> windows;
     for (std::string id; std::getline(ids, id);)
         if (!id.empty())

@@ -11,6 +11,8 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include "support/test_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -170,20 +172,6 @@ int Run(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buffer;
-    size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        out.append(buffer.data(), n);
-    ::pclose(pipe);
-    return out;
-}
-
 std::string Quote(const fs::path& path)
 {
     std::string quoted = "'";
@@ -201,10 +189,10 @@ bool MakeClip(const fs::path& path, bool fastStart)
 
 std::string ProbeStreamsAndPackets(const fs::path& path)
 {
-    return Capture("ffprobe -v error -show_data_hash CRC32 -of compact -show_entries "
-                   "stream=index,codec_name,codec_type,width,height,sample_rate,channels,nb_frames,duration_ts:"
-                   "packet=stream_index,pts,dts,duration,size,flags,data_hash " +
-                   Quote(path) + " 2>&1");
+    return CommandOutput("ffprobe -v error -show_data_hash CRC32 -of compact -show_entries "
+                         "stream=index,codec_name,codec_type,width,height,sample_rate,channels,nb_frames,duration_ts:"
+                         "packet=stream_index,pts,dts,duration,size,flags,data_hash " +
+                         Quote(path) + " 2>&1");
 }
 
 std::vector<std::string> TopLevelTypes(const fs::path& path)

@@ -40,8 +40,6 @@ std::string Be64(uint64_t value);
 
 // Runs a shell command; its exit code.
 int Run(const std::string& command);
-// Standard output of a shell command.
-std::string Capture(const std::string& command);
 std::string Quote(const std::filesystem::path& path);
 
 // A two-second clip (MPEG-4 video and AAC audio) made by ffmpeg, index at the end or in front.

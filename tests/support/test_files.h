@@ -8,3 +8,5 @@
 std::string ReadFile(const std::filesystem::path& path);
 // Replaces the file's content with `bytes`; false when it cannot be written.
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// What a shell command writes to its standard output; empty when it cannot be started.
+std::string CommandOutput(const std::string& command);
