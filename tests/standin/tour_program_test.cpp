@@ -151,21 +151,23 @@ TEST_F(TourProgramTest, EveryStepOfTheStartPagesTourShowsItsResult)
     };
     Json::Value lines;
     // The reload is the tour's last step: its line comes from the page loaded anew.
-    const bool done = WaitUntil(kSeconds, [&] {
-        for (const std::string& window : Windows(client.Pid(), "dddd"))
-            answer(
-                window, [&] { return saved[std::min(saves++, std::size(saved) - 1)].string(); }, "Return");
-        for (const std::string& window : Windows(client.Pid(), "Open|打开"))
-            answer(
-                window, [&] { return chosen[std::min(choices++, std::size(chosen) - 1)].string(); }, "Return");
-        for (const std::string& window : Windows(client.Pid(), "提示")) {
-            faceBoxSeen = true;
-            answer(
-                window, [] { return std::string(); }, "Return");
-        }
-        lines = Get(m_standin, "/tour/results");
-        return lines.isMember("reload") && lines.isMember("docwin-page");
-    });
+    const bool done = WaitUntil(
+        [&] {
+            for (const std::string& window : Windows(client.Pid(), "dddd"))
+                answer(
+                    window, [&] { return saved[std::min(saves++, std::size(saved) - 1)].string(); }, "Return");
+            for (const std::string& window : Windows(client.Pid(), "Open|打开"))
+                answer(
+                    window, [&] { return chosen[std::min(choices++, std::size(chosen) - 1)].string(); }, "Return");
+            for (const std::string& window : Windows(client.Pid(), "提示")) {
+                faceBoxSeen = true;
+                answer(
+                    window, [] { return std::string(); }, "Return");
+            }
+            lines = Get(m_standin, "/tour/results");
+            return lines.isMember("reload") && lines.isMember("docwin-page");
+        },
+        kSeconds * 1000);
     const std::string stderrText = client.Stderr();
     ASSERT_TRUE(done) << Json::writeString(Json::StreamWriterBuilder(), lines) << stderrText;
     const auto line = [&](const char* step) { return lines[step].asString(); };
@@ -200,10 +202,13 @@ TEST_F(TourProgramTest, EveryStepOfTheStartPagesTourShowsItsResult)
                                     "/browser/download/slow.bin?size=33554432) · 下载开始 download began");
     EXPECT_EQ(line("download-popup"), "window.open(blob:) → 已保存, 弹窗已关 saved, popup closed");
     const std::string popupText = "Kestrova 下载弹窗 · download-only popup\n";
-    EXPECT_TRUE(WaitUntil(kSeconds, [&] {
-        return fs::exists(saved[0]) && fs::file_size(saved[0]) == 33554432u && fs::exists(saved[1]) &&
-               fs::file_size(saved[1]) == popupText.size();
-    })) << client.Stderr();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return fs::exists(saved[0]) && fs::file_size(saved[0]) == 33554432u && fs::exists(saved[1]) &&
+                   fs::file_size(saved[1]) == popupText.size();
+        },
+        kSeconds * 1000))
+        << client.Stderr();
     std::ifstream popupFile(saved[1]);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(popupFile), {}), popupText);
     EXPECT_EQ(Count(client.Stderr(), "HV_BOX caption=系统提示 text=下载成功！"), 2u) << client.Stderr();
