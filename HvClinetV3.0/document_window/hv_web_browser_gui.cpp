@@ -1,4 +1,4 @@
-#include "office/hv_web_browser_gui.h"
+#include "document_window/hv_web_browser_gui.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -15,7 +15,7 @@
 #include "test_pictures.h"
 #include "common/hv_client_values.h"
 #include "cookies/hv_cookie_synchronizer.h"
-#include "office/hv_ie_window_service.h"
+#include "document_window/hv_ie_window_service.h"
 #include "platform/automation/progid_registry.h"
 #include "platform/clock.h"
 #include "platform/desktop_windows.h"
