@@ -57,7 +57,7 @@ private:
 
 QString LoadingPage()
 {
-    QFile file(QStringLiteral(":/office/loading.html"));
+    QFile file(QStringLiteral(":/document_window/loading.html"));
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }

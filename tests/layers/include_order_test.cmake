@@ -48,6 +48,7 @@ run(folder_level                HvClinetV3.0/print/a.h              office/hv_of
 run(bridge_reaches_services     HvClinetV3.0/bridge/services/a.h    services/hv_local_data.h                   FAIL)
 run(nested_row_includes_parent  HvClinetV3.0/office/uno/a.cpp       office/hv_word_automation.h                PASS)
 run(parent_includes_nested_row  HvClinetV3.0/office/a.cpp           office/uno/hv_office_suite_servers.h       FAIL)
+run(office_under_its_window      HvClinetV3.0/office/a.cpp           document_window/hv_web_browser_gui.h       FAIL)
 run(top_level_folder            VkOfficeAgent/main.cpp              shell/hv_clinet_app.h                      FAIL)
 run(platform_reaches_common     platform/a.cpp                      common/hv_encoding.h                       FAIL)
 run(folder_outside_the_table    HvClinetV3.0/common/a.cpp           gtest/gtest.h                              PASS)
