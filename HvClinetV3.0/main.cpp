@@ -9,7 +9,7 @@
 #include "platform/program_location.h"
 #include "platform/qt_message_box.h"
 #include "platform/single_instance_lock.h"
-#include "shell/hv_cache_folder.h"
+#include "platform/cache_folder.h"
 #include "shell/hv_clinet_app.h"
 
 int main(int argc, char* argv[])

@@ -17,7 +17,7 @@
 #include "platform/desktop_windows.h"
 #include "platform/program_location.h"
 #include "platform/qt_message_box.h"
-#include "shell/hv_cache_folder.h"
+#include "platform/cache_folder.h"
 #include "vk_console_message_box.h"
 #include "vk_print_command_agent.h"
 

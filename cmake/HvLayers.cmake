@@ -1,3 +1,5 @@
+# Two rules of the house, both checked when the project is configured.
+#
 # Which libraries may reach Qt Widgets or Qt WebEngine. Dialogs, windows and the engine's own classes
 # sit in targets marked with hv_gui_target(); every other library of the project is logic, and a
 # logic library that reaches one of these modules, directly or through what it links, fails the
@@ -69,5 +71,92 @@ function(hv_check_logic_libraries)
   if(failures)
     message(FATAL_ERROR "Logic libraries reach Qt Widgets or Qt WebEngine (mark dialogs and engine "
                         "classes with hv_gui_target and keep them in their own library):${failures}")
+  endif()
+endfunction()
+
+# Which folders a folder's sources may include ("folder/..."), bottom first. A row may name only rows
+# above it in this list, so the table is an order; a folder with a row of its own inside another
+# (office/uno in office) answers to its own row. Folders are named as includes name them; they sit
+# in HvClinetV3.0/ or at the top of the tree. hv_check_include_order fails the configuration on an
+# include the table does not allow.
+function(hv_layer folder)
+  cmake_parse_arguments(L "" "" "MAY_INCLUDE" ${ARGN})
+  get_property(layers GLOBAL PROPERTY HV_LAYERS)
+  foreach(lower IN LISTS L_MAY_INCLUDE)
+    if(NOT lower IN_LIST layers)
+      message(FATAL_ERROR "Layer ${folder} may include ${lower}, which is not a layer below it")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY HV_LAYERS ${folder})
+  set_property(GLOBAL PROPERTY HV_LAYER_${folder} ${L_MAY_INCLUDE})
+endfunction()
+
+hv_layer(platform/automation)
+hv_layer(platform)
+hv_layer(common)
+hv_layer(cookies)
+# The router and the service interfaces (bridge/services) its functions call; the services implement
+# them. Its engine classes link Qt WebEngine, which only the browser and the document window reach.
+hv_layer(bridge MAY_INCLUDE common platform)
+hv_layer(transfer MAY_INCLUDE bridge cookies common platform)
+hv_layer(services MAY_INCLUDE transfer bridge common platform)
+hv_layer(print MAY_INCLUDE bridge common platform)
+hv_layer(office MAY_INCLUDE transfer bridge cookies common platform platform/automation)
+hv_layer(office/uno MAY_INCLUDE office platform platform/automation)
+hv_layer(document_window MAY_INCLUDE office transfer bridge cookies common platform platform/automation)
+hv_layer(browser MAY_INCLUDE bridge common platform)
+hv_layer(shell MAY_INCLUDE browser document_window office print services transfer bridge cookies common platform)
+hv_layer(VkFaceCapture MAY_INCLUDE common platform)
+hv_layer(VkOfficeAgent MAY_INCLUDE office/uno office platform platform/automation)
+
+# The layer whose folder holds `path` (a source or an include, "folder/..."), the longest that
+# matches, or "" when none.
+function(_hv_layer_of path out)
+  get_property(layers GLOBAL PROPERTY HV_LAYERS)
+  set(found "")
+  foreach(layer IN LISTS layers)
+    string(LENGTH "${layer}" length)
+    string(LENGTH "${found}" found_length)
+    if(path MATCHES "^${layer}/" AND length GREATER found_length)
+      set(found ${layer})
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(hv_check_include_order root)
+  get_property(layers GLOBAL PROPERTY HV_LAYERS)
+  set(failures "")
+  foreach(layer IN LISTS layers)
+    if(IS_DIRECTORY ${root}/HvClinetV3.0/${layer})
+      set(dir ${root}/HvClinetV3.0/${layer})
+    elseif(IS_DIRECTORY ${root}/${layer})
+      set(dir ${root}/${layer})
+    else()
+      continue()
+    endif()
+    get_property(allowed GLOBAL PROPERTY HV_LAYER_${layer})
+    file(GLOB_RECURSE files RELATIVE ${dir} ${dir}/*.h ${dir}/*.cpp ${dir}/*.in)
+    foreach(file IN LISTS files)
+      _hv_layer_of("${layer}/${file}" owner)
+      if(NOT owner STREQUAL layer)
+        continue()
+      endif()
+      file(STRINGS ${dir}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/")
+      foreach(include IN LISTS includes)
+        string(REGEX MATCH "\"([^\"]+)\"" _ "${include}")
+        set(path "${CMAKE_MATCH_1}")
+        _hv_layer_of("${path}" target)
+        if(target AND NOT target STREQUAL layer AND NOT target IN_LIST allowed)
+          file(RELATIVE_PATH where ${root} ${dir}/${file})
+          string(REPLACE ";" " " shown "${allowed}")
+          string(APPEND failures "\n  ${where}: \"${path}\" (${layer} may include: ${shown})")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(failures)
+    message(FATAL_ERROR "Folders include folders above them (the order is the table in "
+                        "cmake/HvLayers.cmake):${failures}")
   endif()
 endfunction()

@@ -20,6 +20,6 @@ HV_BUILD_TARGET=hv_unit_tests bash scripts/build.sh build-asan -DCMAKE_BUILD_TYP
 
 # The document window's tests there too: its windows end with page calls still under way. The web
 # engine's own code frees with mismatched forms and leaks at exit, so those checks are off for it.
-cmake --build build-asan --target office_document_window_gui_tests
+cmake --build build-asan --target document_window_gui_tests
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0:alloc_dealloc_mismatch=0 \
-  gui ctest -R '^office_document_window_gui_tests$' --output-on-failure)
+  gui ctest -R '^document_window_gui_tests$' --output-on-failure)

@@ -2,9 +2,9 @@
 
 #include "cookies/hv_cookie_synchronizer.h"
 #include "platform/worker_wait.h"
-#include "transfer/download_file_dlg.h"
+#include "transfer/hv_download_file_dlg.h"
 #include "transfer/hv_curl_client.h"
-#include "transfer/upload_file_dlg.h"
+#include "transfer/hv_upload_file_dlg.h"
 
 void HvQtOfficeTransfers::DownloadWithDialog(Dialog dialog, const std::string& url, const std::string& path)
 {

@@ -13,7 +13,7 @@
 #include "common/hv_client_values.h"
 #include "platform/parent_watchdog.h"
 #include "services/hv_local_store.h"
-#include "shell/hv_cache_folder.h"
+#include "platform/cache_folder.h"
 #include "shell/hv_client_assembly.h"
 #include "shell/hv_clinet_dlg.h"
 #include "shell/hv_delete_shell_item.h"

@@ -3,7 +3,7 @@
 #include <QProgressDialog>
 
 #include "platform/worker_wait.h"
-#include "shell/hv_cache_folder.h"
+#include "platform/cache_folder.h"
 
 bool DeleteShellItem(const std::string& folder)
 {

@@ -17,7 +17,7 @@
 #include "bridge/services/hv_bridge_services.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "cookies/hv_web_engine_cookie_feed.h"
-#include "office/hv_ie_window_service.h"
+#include "document_window/hv_ie_window_service.h"
 #include "office/hv_office_services.h"
 #include "print/hv_layout_print_service.h"
 #include "services/hv_id_card_reader.h"

@@ -5,7 +5,7 @@
 // are borrowed and must outlive it.
 
 #include "transfer/hv_live_update_window.h"
-#include "transfer/live_update_dlg.h"
+#include "transfer/hv_live_update_dlg.h"
 
 class HvQtLiveUpdateWindow final : public IHvLiveUpdateWindow {
 public:

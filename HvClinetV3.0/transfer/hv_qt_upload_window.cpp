@@ -1,6 +1,6 @@
 #include "transfer/hv_qt_upload_window.h"
 
-#include "transfer/upload_file_dlg.h"
+#include "transfer/hv_upload_file_dlg.h"
 
 std::optional<std::string> HvQtUploadWindow::Upload(const std::string& url, const std::string& path,
                                                     HvKeepAlive::Request keepAlive)

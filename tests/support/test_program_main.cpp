@@ -20,7 +20,7 @@
 #include "platform/program_location.h"
 #include "platform/qt_message_box.h"
 #include "platform/single_instance_lock.h"
-#include "shell/hv_cache_folder.h"
+#include "platform/cache_folder.h"
 #include "shell/hv_clinet_app.h"
 #include "support/auto_answer_message_box.h"
 

@@ -5,7 +5,7 @@
 #include "cookies/hv_cookie_synchronizer.h"
 #include "support/dialog_support.h"
 #include "platform/clock.h"
-#include "transfer/download_file_dlg.h"
+#include "transfer/hv_download_file_dlg.h"
 #include "transfer/hv_transfer_progress.h"
 #include "support/scratch_folder.h"
 #include "support/standin_requests.h"

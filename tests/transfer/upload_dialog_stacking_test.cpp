@@ -10,7 +10,7 @@
 
 #include "platform/qt_message_box.h"
 #include "support/stepping_clock.h"
-#include "transfer/upload_file_dlg.h"
+#include "transfer/hv_upload_file_dlg.h"
 #include "support/scratch_folder.h"
 #include "support/standin_requests.h"
 #include "support/test_files.h"

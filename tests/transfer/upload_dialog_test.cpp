@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "support/dialog_support.h"
-#include "transfer/upload_file_dlg.h"
+#include "transfer/hv_upload_file_dlg.h"
 #include "support/scratch_folder.h"
 #include "support/standin_requests.h"
 #include "support/test_files.h"

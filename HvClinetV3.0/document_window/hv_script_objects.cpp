@@ -1,4 +1,4 @@
-#include "office/hv_script_objects.h"
+#include "document_window/hv_script_objects.h"
 
 #include <QString>
 

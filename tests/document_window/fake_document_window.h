@@ -13,9 +13,9 @@
 
 #include "support/scratch_folder.h"
 #include "cookies/hv_cookie_synchronizer.h"
-#include "office/hv_document_window_methods.h"
-#include "office/hv_document_window_platform.h"
-#include "office/hv_office_dso_framer_control.h"
+#include "document_window/hv_document_window_methods.h"
+#include "document_window/hv_document_window_platform.h"
+#include "document_window/hv_office_dso_framer_control.h"
 #include "platform/automation/progid_registry.h"
 #include "platform/desktop_windows.h"
 #include "support/recording_message_box.h"

@@ -1,4 +1,4 @@
-#include "office/hv_office_dso_framer_control.h"
+#include "document_window/hv_office_dso_framer_control.h"
 
 HvOfficeDsoFramerControl::HvOfficeDsoFramerControl() : m_events(MakeCom<ConnectionPoint>(kDsoFramerEvents)) {}
 

@@ -1,4 +1,4 @@
-#include "transfer/download_file_dlg.h"
+#include "transfer/hv_download_file_dlg.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "transfer/live_update_dlg.h"
+#include "transfer/hv_live_update_dlg.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -18,12 +18,12 @@
 #include <QWidget>
 
 #include "bridge/hv_trusted_host.h"
-#include "office/hv_document_window_events.h"
-#include "office/hv_document_window_external.h"
-#include "office/hv_document_window_methods.h"
-#include "office/hv_document_window_platform.h"
-#include "office/hv_document_window_qt_platform.h"
-#include "office/hv_office_dso_framer_control.h"
+#include "document_window/hv_document_window_events.h"
+#include "document_window/hv_document_window_external.h"
+#include "document_window/hv_document_window_methods.h"
+#include "document_window/hv_document_window_platform.h"
+#include "document_window/hv_document_window_qt_platform.h"
+#include "document_window/hv_office_dso_framer_control.h"
 
 class HvCookieSynchronizer;
 class IClock;

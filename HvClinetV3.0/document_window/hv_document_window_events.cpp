@@ -1,6 +1,6 @@
-#include "office/hv_document_window_events.h"
+#include "document_window/hv_document_window_events.h"
 
-#include "office/hv_office_dso_framer_control.h"
+#include "document_window/hv_office_dso_framer_control.h"
 #include "platform/automation/dispatch_driver.h"
 
 HvDocumentWindowEvents::HvDocumentWindowEvents(IHvPageFunctionCaller& page)

@@ -1,4 +1,4 @@
-#include "transfer/upload_file_dlg.h"
+#include "transfer/hv_upload_file_dlg.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -13,8 +13,8 @@
 #include <QUrl>
 
 #include "bridge/hv_trusted_host.h"
-#include "office/hv_document_window_methods.h"
-#include "office/hv_script_objects.h"
+#include "document_window/hv_document_window_methods.h"
+#include "document_window/hv_script_objects.h"
 
 inline constexpr char kHvExternalPromptMarker[] = "HvExternalCall:5b2e";
 

@@ -1,4 +1,4 @@
-#include "office/hv_ie_window_service.h"
+#include "document_window/hv_ie_window_service.h"
 
 #include <QTimer>
 

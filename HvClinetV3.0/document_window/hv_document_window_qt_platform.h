@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "office/hv_document_window_platform.h"
+#include "document_window/hv_document_window_platform.h"
 
 class HvCookieSynchronizer;
 class IClock;

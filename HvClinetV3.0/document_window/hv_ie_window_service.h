@@ -11,7 +11,7 @@
 #include <QPointer>
 
 #include "bridge/services/hv_desktop_services.h"
-#include "office/hv_web_browser_gui.h"
+#include "document_window/hv_web_browser_gui.h"
 
 class HvIeWindowService final : public IHvIeWindowService {
 public:

@@ -1,4 +1,4 @@
-#include "office/hv_web_browser_gui.h"
+#include "document_window/hv_web_browser_gui.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -58,7 +58,7 @@ private:
 
 QString LoadingPage()
 {
-    QFile file(QStringLiteral(":/office/loading.html"));
+    QFile file(QStringLiteral(":/document_window/loading.html"));
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }

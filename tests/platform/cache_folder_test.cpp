@@ -4,7 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "shell/hv_cache_folder.h"
+#include "platform/cache_folder.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;

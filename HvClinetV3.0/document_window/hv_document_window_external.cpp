@@ -1,4 +1,4 @@
-#include "office/hv_document_window_external.h"
+#include "document_window/hv_document_window_external.h"
 
 #include <QJsonDocument>
 

@@ -1,4 +1,4 @@
-#include "shell/hv_cache_folder.h"
+#include "platform/cache_folder.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "office/hv_document_window_qt_platform.h"
+#include "document_window/hv_document_window_qt_platform.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -9,9 +9,9 @@
 #include "cookies/hv_cookie_synchronizer.h"
 #include "platform/desktop_windows.h"
 #include "platform/worker_wait.h"
-#include "transfer/download_file_dlg.h"
+#include "transfer/hv_download_file_dlg.h"
 #include "transfer/hv_curl_client.h"
-#include "transfer/upload_file_dlg.h"
+#include "transfer/hv_upload_file_dlg.h"
 
 HvQtDocumentWindowPlatform::HvQtDocumentWindowPlatform(QWidget* window, IMessageBox& boxes, IClock& clock,
                                                        const HvCookieSynchronizer& cookies, IDesktopWindows& windows,

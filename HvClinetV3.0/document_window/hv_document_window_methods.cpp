@@ -1,4 +1,4 @@
-#include "office/hv_document_window_methods.h"
+#include "document_window/hv_document_window_methods.h"
 
 #include <filesystem>
 
@@ -6,8 +6,8 @@
 #include "bridge/hv_combine_url.h"
 #include "common/hv_encoding.h"
 #include "cookies/hv_cookie_synchronizer.h"
-#include "office/hv_document_image_fetch.h"
-#include "office/hv_document_window_platform.h"
+#include "document_window/hv_document_image_fetch.h"
+#include "document_window/hv_document_window_platform.h"
 #include "office/hv_office_common.h"
 #include "office/hv_word_automation.h"
 #include "platform/automation/progid_registry.h"

@@ -1,10 +1,10 @@
-#include "office/hv_document_image_fetch.h"
+#include "document_window/hv_document_image_fetch.h"
 
 #include <QByteArray>
 #include <QImage>
 
 #include "common/hv_url_parts.h"
-#include "office/hv_document_window_platform.h"
+#include "document_window/hv_document_window_platform.h"
 #include "platform/message_box.h"
 
 namespace {

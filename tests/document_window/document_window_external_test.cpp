@@ -12,9 +12,9 @@
 #include "support/scratch_folder.h"
 #include "cookies/hv_cookie_synchronizer.h"
 #include "fake_document_window.h"
-#include "office/hv_document_window_events.h"
-#include "office/hv_document_window_external.h"
-#include "office/hv_office_dso_framer_control.h"
+#include "document_window/hv_document_window_events.h"
+#include "document_window/hv_document_window_external.h"
+#include "document_window/hv_office_dso_framer_control.h"
 #include "platform/automation/progid_registry.h"
 #include "support/recording_message_box.h"
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "transfer/download_file_dlg.h"
+#include "transfer/hv_download_file_dlg.h"
 #include "transfer/hv_live_update_window.h"
 
 class IProcessControl;

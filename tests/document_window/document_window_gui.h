@@ -13,9 +13,8 @@
 #include "support/bridge_gui_harness.h"
 #include "support/scratch_folder.h"
 #include "test_pictures.h"
-#include "common/hv_client_values.h"
 #include "cookies/hv_cookie_synchronizer.h"
-#include "office/hv_ie_window_service.h"
+#include "document_window/hv_ie_window_service.h"
 #include "platform/automation/progid_registry.h"
 #include "platform/clock.h"
 #include "platform/desktop_windows.h"
@@ -43,54 +42,69 @@ public:
     bool inside = false;
 };
 
-// The main function is the bridge tests' (evil.test is mapped to loopback there too).
+// The main function is the bridge tests' (evil.test is mapped to loopback there too). The main
+// browser and its bridge are the client's assembly, with the tracked service for openUrlWithIE.
 class DocumentWindowGui : public ::testing::Test {
 protected:
     HvCefClientApp* const browserApp = BridgeGui::browserApp;
 
+    DocumentWindowGui()
+        : serverStarted(StartServer()),
+          rig(*browserApp, *browserApp->Profile(), QString::fromStdString(rigFolder.File("vks.dat")), clock,
+              rigFolder.Path(),
+              ProgramBridgeRigSetup{.services = BridgeServices(),
+                                    .client = HvCefClientOptions{"", StartUrl(), std::nullopt},
+                                    .mainWindow = [this](HvCefClientView& client) -> std::unique_ptr<IHvMainWindow> {
+                                        auto window = std::make_unique<HostMainWindow>(client, mainWindow);
+                                        hostWindow = window.get();
+                                        return window;
+                                    }}),
+          boxes(rig.boxes)
+    {
+    }
+
     void SetUp() override
     {
-        AddRoutes();
-        server.Http().set_keep_alive_timeout(1);
-        ASSERT_TRUE(server.Start());
+        ASSERT_TRUE(serverStarted);
         ::setenv("HV_SDTAPI_SIMULATOR_SCRIPT", cardFolder.File("script.json").c_str(), 1);
         ieWindows = std::make_unique<HvIeWindowService>(HvDocumentWindowServices{
             *browserApp->Profile(), boxes, clock, cookies, progIds, desktop,
             [this](const std::string& request) { return cardService.HandleNativeServiceRequest(request); },
             HvTrustedOrigins({}, server.Origin() + "/docwin/main.html"), cache.Path().string(), QIcon()});
         trackedOpen.service = ieWindows.get();
-        HvBridgeServices r = services.Services();
-        bridge = std::make_unique<HvBridge>(
-            browserApp->Profile(),
-            HvBridgeSetup{HvBridgeServices{r.word, r.excel, r.ppt, r.print, r.liveUpdate, r.idCard, trackedOpen,
-                                           r.digest, r.storage, r.nativeAjax, r.localFiles, r.largeUpload,
-                                           r.faceCapture},
-                          HvBridgePlatform{boxes, processes, mainWindow, "/opt/hv/HvClinetV3.0", ""},
-                          HvWindowValues{ClientAppCode, ClientVersion, ClientProductName}, messages});
-        browserApp->SetBridge(bridge.get());
-        host = std::make_unique<QWidget>();
-        host->setGeometry(0, 0, 800, 600);
-        mainButton = new QPushButton(QStringLiteral("main"), host.get());
+        // The main browser leaves room for a button of the main window below it.
+        hostWindow->view->setGeometry(0, 0, 800, 550);
+        mainButton = new QPushButton(QStringLiteral("main"), &hostWindow->host);
         mainButton->setGeometry(0, 560, 100, 40);
+        mainButton->show();
         QObject::connect(mainButton, &QPushButton::clicked, [this] { ++mainClicks; });
-        host->show();
-        const QUrl start(QString::fromStdString(server.Origin() + "/docwin/main.html"));
-        client = std::make_unique<HvCefClientView>(*browserApp, boxes, HvCefClientOptions{"", start, std::nullopt});
-        view = client->CreateBrowser(host.get());
-        view->setGeometry(0, 0, 800, 550);
-        view->show();
-        page = client->GetBrowser();
-        ASSERT_TRUE(WaitUntil([&] { return page->url() == start && !page->isLoading(); }, 30000));
+        page = rig.assembly.Client()->GetBrowser();
+        ASSERT_TRUE(WaitUntil([&] { return page->url() == StartUrl() && !page->isLoading(); }, 30000));
     }
 
     void TearDown() override
     {
         ieWindows.reset();
-        client.reset();
-        host.reset();
-        browserApp->SetBridge(nullptr);
-        bridge.reset();
         ::unsetenv("HV_SDTAPI_SIMULATOR_SCRIPT");
+    }
+
+    QUrl StartUrl() const { return QUrl(QString::fromStdString(server.Origin() + "/docwin/main.html")); }
+
+    bool StartServer()
+    {
+        AddRoutes();
+        // Idle keep-alive connections would hold the server's workers, and its stop, for seconds.
+        server.Http().set_keep_alive_timeout(1);
+        return server.Start();
+    }
+
+    // The recording services, with openUrlWithIE passed on to the real service.
+    HvBridgeServices BridgeServices()
+    {
+        const HvBridgeServices r = services.Services();
+        return HvBridgeServices{r.word,       r.excel,       r.ppt,        r.print,   r.liveUpdate,
+                                r.idCard,     trackedOpen,   r.digest,     r.storage, r.nativeAjax,
+                                r.localFiles, r.largeUpload, r.faceCapture};
     }
 
     void AddRoutes()
@@ -135,9 +149,9 @@ protected:
     StandinServer server;
     ScratchFolder cache;
     ScratchFolder cardFolder;
+    ScratchFolder rigFolder;
     RecordingServices services;
-    RecordingMessageBox boxes;
-    FakeProcessControl processes;
+    TrackedIeWindowService trackedOpen;
     FakeMainWindow mainWindow;
     SystemClock clock;
     HvCookieSynchronizer cookies;
@@ -145,25 +159,14 @@ protected:
     DesktopWindowBoard desktop;
     TestWord word{desktop}; // registered by the tests that want it; outlives the windows
     DlopenLibraryLoader libraries;
+    bool serverStarted;
+    HostMainWindow* hostWindow = nullptr;
+    ProgramBridgeRig rig;
+    RecordingMessageBox& boxes;
     HvIdCardReader cardReader{libraries, HV_SDTAPI_SIMULATOR, cardFolder.Path()};
     HvIdCardService cardService{cardReader, boxes, [] {}};
     std::unique_ptr<HvIeWindowService> ieWindows;
-    std::unique_ptr<HvBridge> bridge;
-    // The browser-side messages go to the client once it exists.
-    struct ClientMessages final : IHvBrowserMessageSink {
-        explicit ClientMessages(std::unique_ptr<HvCefClientView>& client) : client(client) {}
-        void Post(QWebEnginePage* sender, const QString& name, const QVariantList& arguments) override
-        {
-            if (client)
-                client->BrowserMessages().Post(sender, name, arguments);
-        }
-        std::unique_ptr<HvCefClientView>& client;
-    } messages{client};
-    TrackedIeWindowService trackedOpen;
-    std::unique_ptr<QWidget> host;
     QPushButton* mainButton = nullptr;
     int mainClicks = 0;
-    std::unique_ptr<HvCefClientView> client;
-    QWebEngineView* view = nullptr;
     QWebEnginePage* page = nullptr;
 };
