@@ -16,6 +16,7 @@
 #include "support/capturing_debug_output.h"
 #include "support/fake_clock.h"
 #include "support/recording_message_box.h"
+#include "support/scratch_folder.h"
 #include "support/test_files.h"
 
 class RecordingTransfers final : public IHvOfficeTransfers {
@@ -76,14 +77,14 @@ public:
     std::map<std::string, std::string> session;
 };
 
-// The environment of one test: a fresh cache folder and every service a double.
+// The environment of one test: a fresh cache folder and every service a double. The folder lies in
+// a private one: the same test may run in another process at the same time (an ASan build, another
+// run), and a shared name would let either remove or fill the other's files.
 struct OfficeRig {
-    explicit OfficeRig(const std::string& name) : cache(std::filesystem::temp_directory_path() / ("office_rig_" + name))
+    explicit OfficeRig(const std::string& name) : cache(scratch / ("office_rig_" + name))
     {
-        std::filesystem::remove_all(cache);
         std::filesystem::create_directories(cache);
     }
-    ~OfficeRig() { std::filesystem::remove_all(cache); }
 
     HvOfficeEnvironment Environment()
     {
@@ -99,6 +100,7 @@ struct OfficeRig {
         return names;
     }
 
+    ScratchFolder scratch; // removed with everything in it when the rig goes
     std::filesystem::path cache;
     ProgIdRegistry registry;
     RecordingMessageBox boxes;
