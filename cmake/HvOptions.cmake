@@ -17,11 +17,12 @@ endif()
 # Every unit test executable, so that the sanitizer build can build just those.
 add_custom_target(hv_unit_tests)
 
-# hv_add_test(NAME SOURCES... LIBS ... [GUI] [LABELS ...])
+# hv_add_test(NAME SOURCES... LIBS ... [GUI] [SERIAL] [LABELS ...])
 # GUI tests need a display (the test command runs ctest under xvfb-run) and Qt WebEngine flags;
-# the others are plain unit tests that the sanitizer build also runs.
+# the others are plain unit tests that the sanitizer build also runs. SERIAL tests type and click
+# on the display all GUI tests share: they run alone, so that no key lands in another test's window.
 function(hv_add_test name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE hv_options GTest::gtest GTest::gmock ${T_LIBS})
   if(NOT T_SOURCES MATCHES "main\\.cpp" AND NOT "hv_test_gui_main" IN_LIST T_LIBS)
@@ -41,5 +42,8 @@ function(hv_add_test name)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}")
   if(T_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
+  if(T_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
