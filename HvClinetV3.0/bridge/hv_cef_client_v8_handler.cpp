@@ -67,16 +67,7 @@ std::optional<std::string> HvCefClientV8Handler::Execute(const HvBridgeCall& cal
     const std::optional<HvBridgeFunctionInfo> info = FindHvBridgeFunction(call.name);
     if (!info || !info->Accepts(call.Count()))
         return std::nullopt;
-    // A fault below (a parser, a library, a worker) fails this call alone: an exception must not
-    // cross the engine's callback and end the process.
-    try {
-        return Run(info->function, call, page);
-    } catch (const std::exception& error) {
-        qWarning("native call %s failed: %s", call.name.c_str(), error.what());
-    } catch (...) {
-        qWarning("native call %s failed", call.name.c_str());
-    }
-    return std::nullopt;
+    return Guarded(info->function, call, page);
 }
 
 void HvCefClientV8Handler::ExecuteWhileLeaving(const HvBridgeCall& call, IHvCallingPage& page)
@@ -87,7 +78,22 @@ void HvCefClientV8Handler::ExecuteWhileLeaving(const HvBridgeCall& call, IHvCall
     if (info->function == HvBridgeFunction::setStorageValue)
         m_services.storage.QueueStorageValue(page.MainFrameUrl(), Text(call, 0), Text(call, 1));
     else
-        Run(info->function, call, page);
+        Guarded(info->function, call, page);
+}
+
+std::optional<std::string> HvCefClientV8Handler::Guarded(HvBridgeFunction function, const HvBridgeCall& call,
+                                                         IHvCallingPage& page)
+{
+    // A fault below (a parser, a library, a worker) fails this call alone: an exception must not
+    // cross the engine's callback and end the process.
+    try {
+        return Run(function, call, page);
+    } catch (const std::exception& error) {
+        qWarning("native call %s failed: %s", call.name.c_str(), error.what());
+    } catch (...) {
+        qWarning("native call %s failed", call.name.c_str());
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> HvCefClientV8Handler::Run(HvBridgeFunction function, const HvBridgeCall& call,

@@ -57,6 +57,8 @@ public:
 
 private:
     bool IsTrusted(const QUrl& securityOrigin);
+    // Run, with any exception turned into the call's failure (undefined).
+    std::optional<std::string> Guarded(HvBridgeFunction function, const HvBridgeCall& call, IHvCallingPage& page);
     std::optional<std::string> Run(HvBridgeFunction function, const HvBridgeCall& call, IHvCallingPage& page);
     void PrintLayout(HvBridgeFunction function, const HvBridgeCall& call);
     void PrintRemoteWord(const HvBridgeCall& call);
