@@ -7,6 +7,7 @@
 // Argument lists whose items go "by pointer" keep the values in a ByRefArgs for the call.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,48 @@ inline constexpr DISPID Quit = 2;
 inline constexpr DISPID DocumentBeforeClose = 6;
 inline constexpr DISPID DocumentBeforeSave = 8;
 } // namespace Event
+
+// One parameter of a member as it is served. Values come by value or through a variant pointer
+// alike, numbers and truth values in any integer width or as booleans: the client passes I2 through
+// pointers, a page's script I4 and booleans by value. A parameter left off or passed as "missing"
+// takes the server's default, unless it is required.
+struct Parameter {
+    enum class Takes {
+        Text,    // a string
+        Object,  // an object of the server
+        Number,  // an integer (a truth value counts -1 or 0); `only` when set
+        Truth,   // a truth value or an integer (non-zero is true); `only`'s truth when set
+        Ignored, // any value: the server has nothing it changes
+        Unserved // only "missing": the server cannot honour a value here
+    };
+    Takes takes = Takes::Ignored;
+    std::optional<std::int32_t> only;
+    bool required = false;
+};
+
+// A member of a class as it is served: its name, its id, one kind of call and its parameters in call
+// order. A member served for reading and writing has a row for each. Whatever serves the ProgID takes
+// exactly these calls.
+struct Member {
+    Class objectClass;
+    std::u16string_view name;
+    DISPID id;
+    InvokeKind kind;
+    std::vector<Parameter> parameters;
+};
+
+const std::vector<Member>& Members();
+
+// A call checked against Members(): DISP_E_MEMBERNOTFOUND for a member or kind the class does not
+// serve, DISP_E_TYPEMISMATCH for arguments its parameters do not take, else S_OK.
+HRESULT CheckCall(Class objectClass, DISPID id, InvokeKind kind, const DispParams& params);
+
+// The value given for parameter `index` (through its pointer), or null when it was left off or
+// passed as "missing".
+const Variant* Given(const DispParams& params, size_t index);
+
+// Whether a checked Documents.Open asks for the document read-only (left off: editable).
+bool OpensReadOnly(const DispParams& params);
 
 // A member's id by its name, letters in either case, as a page's script reaches the objects (the
 // counterpart of GetIDsOfNames); DISP_E_UNKNOWNNAME for a name the class does not serve.

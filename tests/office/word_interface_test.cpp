@@ -11,7 +11,10 @@
 #include "office/hv_office_text.h"
 #include "office/hv_word_automation.h"
 #include "platform/automation/dispatch_driver.h"
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
 #include "test_word.h"
+#include "word_calls.h"
 
 namespace {
 
@@ -161,6 +164,52 @@ TEST(WordInterface, TestServerAcceptsEveryCallWithTheCallersArgumentShapes)
     EXPECT_EQ(word.Last().Document(0).printed, 1);
     EXPECT_TRUE(word.Last().QuitCalled());
     std::filesystem::remove_all(folder);
+}
+
+// The tests' Word with one document, "body", holding the bookmark 姓名, and an application object.
+struct WordTable : testing::Test {
+    WordTable()
+    {
+        word.options.bookmarks = {u"姓名"};
+        word.Register(registry);
+        WriteFile(doc, "body");
+        EXPECT_EQ(app.CreateDispatch(registry, Word::kProgId), S_OK);
+    }
+
+    DesktopWindowBoard windows;
+    TestWord word{windows};
+    ProgIdRegistry registry;
+    ScratchFolder folder;
+    const std::string doc = folder.File("table.doc");
+    DispatchDriver app;
+};
+
+// Held to the table as the suite's server is: a call in no shape of the member's is refused with a
+// type mismatch and reaches nothing.
+TEST_F(WordTable, TestServerRefusesArgumentsOutsideTheTableAsTheSuitesServerDoes)
+{
+    const std::map<std::string, HRESULT> answers =
+        AnswersToWrongArguments(ReachWordObjects(app, ToUtf16(doc), u"姓名"));
+    ASSERT_FALSE(answers.empty());
+    for (const auto& [call, answer] : answers)
+        EXPECT_EQ(answer, DISP_E_TYPEMISMATCH) << call;
+    const TestWordDocumentState& document = word.Last().Document(0);
+    EXPECT_FALSE(document.closed);
+    EXPECT_EQ(document.printed, 0);
+    EXPECT_EQ(document.text, "body");
+    EXPECT_FALSE(word.Last().QuitCalled());
+}
+
+// The values a page's script passes through the document window are served as the suite's server
+// serves them.
+TEST_F(WordTable, TestServerTakesAPageScriptsValuesAsTheSuitesServerDoes)
+{
+    const std::vector<std::string> failures = EditAsAPageScriptDoes(app.Object(), doc, "姓名", "李雷", "/p.png");
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    const TestWordDocumentState& document = word.Last().Document(0);
+    EXPECT_FALSE(document.readOnly);
+    EXPECT_EQ(document.bookmarks.at(u"姓名"), u"李雷");
+    EXPECT_EQ(document.pictures.size(), 1u);
 }
 
 TEST(WordInterface, EventsGoOutWithTheirArgumentShapes)

@@ -26,6 +26,7 @@
 #include "office/uno/hv_uno_word_server.h"
 #include "office_doubles.h"
 #include "office_suite.h"
+#include "word_calls.h"
 
 using namespace css;
 using css::uno::Reference;
@@ -73,6 +74,15 @@ std::vector<bool> PicturesOf(const Reference<frame::XModel>& model)
         loaded.push_back(graphic.is());
     }
     return loaded;
+}
+
+// A .doc made by the suite, holding only the bookmark `bookmark`.
+std::string EmptyDocumentWithBookmark(const std::string& name, const std::string& bookmark)
+{
+    return MakeDocument(name,
+                        FlatDocument("text", "<office:text><text:p><text:bookmark text:name=\"" + bookmark +
+                                                 "\"/></text:p></office:text>"),
+                        "MS Word 97", "fodt");
 }
 
 std::string TextOf(const Reference<frame::XModel>& model)
@@ -217,18 +227,56 @@ TEST_F(WordServerTest, CallsOutsideTheServedOnesFail)
         return S_OK;
     };
     EXPECT_EQ(scodeOf([&] { application.GetProperty(9999); }), DISP_E_MEMBERNOTFOUND);
-    EXPECT_EQ(scodeOf([&] { application.SetProperty(Word::Application::Visible, Variant::I4(1)); }),
+    EXPECT_EQ(scodeOf([&] { application.SetProperty(Word::Application::Visible, Variant::Bstr(u"yes")); }),
               DISP_E_TYPEMISMATCH);
     EXPECT_EQ(scodeOf([&] {
                   application.Call(Word::Application::Quit, {Variant::I2(-1), Variant::I2(0), Variant::I2(0)});
               }),
               DISP_E_TYPEMISMATCH);
     const DispatchDriver documents = application.GetObject(Word::Application::Documents);
-    ByRefArgs open(Word::OpenValues(ToUtf16(MakeDocument("shape.doc", "x\n", "MS Word 97")), 2));
+    // a password the suite would not use
+    std::vector<Variant> withPassword = Word::OpenValues(ToUtf16(MakeDocument("shape.doc", "x\n", "MS Word 97")), 0);
+    withPassword[4] = Variant::Bstr(u"secret");
+    ByRefArgs open(std::move(withPassword));
     EXPECT_EQ(scodeOf([&] { documents.Call(Word::Documents::Open, open.Refs()); }), DISP_E_TYPEMISMATCH);
     ByRefArgs missing(Word::OpenValues(ToUtf16(TestFolder() + "/absent.doc"), 1));
     EXPECT_EQ(scodeOf([&] { documents.Call(Word::Documents::Open, missing.Refs()); }), E_FAIL); // the suite's failure
     EXPECT_TRUE(application.GetObject(Word::Application::ActiveDocument).Object() == nullptr);
+}
+
+// Every member refuses arguments outside the table with a type mismatch, as the tests' server does,
+// before the suite is asked anything.
+TEST_F(WordServerTest, ArgumentsOutsideTheTableAreRefusedAsByTheTestsServer)
+{
+    DispatchDriver application;
+    ASSERT_EQ(application.CreateDispatch(rig.registry, Word::kProgId), S_OK);
+    const std::string path = EmptyDocumentWithBookmark("table.doc", "姓名");
+    const std::map<std::string, HRESULT> answers =
+        AnswersToWrongArguments(ReachWordObjects(application, ToUtf16(path), u"姓名"));
+    ASSERT_FALSE(answers.empty());
+    for (const auto& [call, answer] : answers)
+        EXPECT_EQ(answer, DISP_E_TYPEMISMATCH) << call;
+    const Reference<frame::XModel> model = ModelOf(path);
+    ASSERT_TRUE(model.is()); // not closed by a refused Close or Quit
+    EXPECT_EQ(TextOf(model), "");
+    application.Call(Word::Application::Quit, Word::SaveChangesValues(0, 0, 0));
+}
+
+// A page's script reaches the suite's Word through the document window with the values a script
+// has: integers as I4, booleans, names by value, arguments left off.
+TEST_F(WordServerTest, APageScriptEditsThroughTheDocumentWindowWithItsOwnValues)
+{
+    DispatchDriver application;
+    ASSERT_EQ(application.CreateDispatch(rig.registry, Word::kProgId), S_OK);
+    const std::string path = EmptyDocumentWithBookmark("script.doc", "姓名");
+    const std::vector<std::string> failures =
+        EditAsAPageScriptDoes(application.Object(), path, "姓名", "李雷", WritePicture(TestFolder() + "/p.png"));
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    const Reference<frame::XModel> model = ModelOf(path);
+    ASSERT_TRUE(model.is());
+    EXPECT_EQ(TextOf(model), "李雷");
+    EXPECT_EQ(PicturesOf(model), std::vector<bool>{true});
+    application.Call(Word::Application::Quit, Word::SaveChangesValues(0, 0, 0));
 }
 
 TEST_F(WordServerTest, MembersAreFoundByNameInAnyCaseAsAPageScriptReachesThem)

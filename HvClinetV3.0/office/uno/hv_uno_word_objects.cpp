@@ -23,10 +23,10 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Document, id, kind, params); checked != S_OK)
+            return checked;
         std::string error;
         if (kind == InvokeKind::PropertyGet) {
-            if (!params.args.empty())
-                return DISP_E_TYPEMISMATCH;
             const std::filesystem::path path = Document()->Uno().Path();
             switch (id) {
             case Word::Document::Name: result = Variant::Bstr(ToUtf16(path.filename().string())); return S_OK;
@@ -37,29 +37,15 @@ private:
             default: return DISP_E_MEMBERNOTFOUND;
             }
         }
-        if (kind != InvokeKind::Method)
-            return DISP_E_MEMBERNOTFOUND;
         switch (id) {
         case Word::Document::SaveAs: {
-            if (params.args.empty() || !HvIsText(*params.argAt(0)))
-                return DISP_E_TYPEMISMATCH;
             const std::u16string path = params.argAt(0)->toString();
-            if (!HvArgumentsAre(params, Word::SaveAsValues(path)))
-                return DISP_E_TYPEMISMATCH;
             HvUnoCheck(Document()->Uno().StoreAs(ToUtf8(path), error), error);
             Document()->RenewTitle();
             return S_OK;
         }
-        case Word::Document::PrintOut:
-            if (!HvArgumentsAre(params, Word::PrintOutValues()))
-                return DISP_E_TYPEMISMATCH;
-            HvUnoCheck(Document()->Uno().Print(error), error);
-            return S_OK;
-        case Word::Document::Close:
-            if (!HvArgumentsAre(params, Word::SaveChangesValues(0, 0, 0)))
-                return DISP_E_TYPEMISMATCH;
-            Document()->Close();
-            return S_OK;
+        case Word::Document::PrintOut: HvUnoCheck(Document()->Uno().Print(error), error); return S_OK;
+        case Word::Document::Close: Document()->Close(); return S_OK;
         default: return DISP_E_MEMBERNOTFOUND;
         }
     }
@@ -72,15 +58,10 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (id != Word::Documents::Open || kind != InvokeKind::Method)
-            return DISP_E_MEMBERNOTFOUND;
-        if (params.args.size() != 16 || !HvIsText(*params.argAt(0)))
-            return DISP_E_TYPEMISMATCH;
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Documents, id, kind, params); checked != S_OK)
+            return checked;
         const std::u16string path = params.argAt(0)->toString();
-        // Read-only (viewing, printing) or editable: nothing else.
-        const bool readOnly = HvArgumentsAre(params, Word::OpenValues(path, 1));
-        if (!readOnly && !HvArgumentsAre(params, Word::OpenValues(path, 0)))
-            return DISP_E_TYPEMISMATCH;
+        const bool readOnly = Word::OpensReadOnly(params);
         result = Variant::Dispatch(Server().DocumentObject(Server().Open(ToUtf8(path), readOnly)));
         return S_OK;
     }
@@ -95,10 +76,8 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (id != Word::Dialog::Show || kind != InvokeKind::Method)
-            return DISP_E_MEMBERNOTFOUND;
-        if (!HvArgumentsAre(params, Word::ShowValues()))
-            return DISP_E_TYPEMISMATCH;
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Dialog, id, kind, params); checked != S_OK)
+            return checked;
         const DocumentPtr document = Server().Active();
         HvUnoCheck(document && document->pendingSaveAs, "the Save As dialog is shown only for a Save As command");
         // Saved when the document went to another file or its file was written again; a cancelled
@@ -125,10 +104,8 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (id != Word::Dialogs::Item || kind != InvokeKind::Method)
-            return DISP_E_MEMBERNOTFOUND;
-        if (!HvArgumentsAre(params, {Variant::I4(Word::kSaveAsDialog)}))
-            return DISP_E_TYPEMISMATCH;
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Dialogs, id, kind, params); checked != S_OK)
+            return checked;
         result = Variant::Dispatch(MakeCom<WordDialog>(Server()));
         return S_OK;
     }

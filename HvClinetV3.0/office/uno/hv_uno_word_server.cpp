@@ -42,9 +42,13 @@ HRESULT HvUnoWordServer::FindConnectionPoint(const Guid& iid, IConnectionPoint**
 
 HRESULT HvUnoWordServer::Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result)
 {
-    if (kind == InvokeKind::PropertyPut && id == Word::Application::Visible) {
-        if (params.args.size() != 1 || params.argAt(0)->type() != VarType::Bool)
-            return DISP_E_TYPEMISMATCH;
+    if (const HRESULT checked = Word::CheckCall(Word::Class::Application, id, kind, params); checked != S_OK)
+        return checked;
+    if (id == Word::Application::Visible && kind == InvokeKind::PropertyGet) {
+        result = Variant::Bool(m_visible);
+        return S_OK;
+    }
+    if (id == Word::Application::Visible) {
         m_visible = params.argAt(0)->toBool();
         for (const auto& document : m_documents) {
             std::string error;
@@ -53,7 +57,7 @@ HRESULT HvUnoWordServer::Handle(DISPID id, InvokeKind kind, DispParams& params, 
         }
         return S_OK;
     }
-    if (kind == InvokeKind::PropertyGet && params.args.empty()) {
+    if (kind == InvokeKind::PropertyGet) {
         switch (id) {
         case Word::Application::Documents: result = Variant::Dispatch(HvMakeUnoWordDocuments(*this)); return S_OK;
         case Word::Application::ActiveDocument:
@@ -68,11 +72,7 @@ HRESULT HvUnoWordServer::Handle(DISPID id, InvokeKind kind, DispParams& params, 
         default: return DISP_E_MEMBERNOTFOUND;
         }
     }
-    if (kind == InvokeKind::Method && id == Word::Application::Quit) {
-        // Quitting without saving: the print path (0, 0, 0) and the page's quit (0, 1, 0).
-        if (!HvArgumentsAre(params, Word::SaveChangesValues(0, 0, 0)) &&
-            !HvArgumentsAre(params, Word::SaveChangesValues(0, 1, 0)))
-            return DISP_E_TYPEMISMATCH;
+    if (id == Word::Application::Quit) {
         Quit();
         return S_OK;
     }

@@ -60,16 +60,12 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (id != Word::InlineShapes::AddPicture || kind != InvokeKind::Method)
-            return DISP_E_MEMBERNOTFOUND;
-        if (params.args.size() != 4 || !HvIsText(*params.argAt(0)) || params.argAt(3)->type() != VarType::Dispatch)
-            return DISP_E_TYPEMISMATCH;
+        if (const HRESULT checked = Word::CheckCall(Word::Class::InlineShapes, id, kind, params); checked != S_OK)
+            return checked;
         const ComPtr<IDispatch> rangeObject = params.argAt(3)->toDispatch();
+        // Only a range of this server says where in the document the picture goes.
         auto* range = dynamic_cast<WordRange*>(rangeObject.Get());
-        std::vector<Variant> expected{Variant::Bstr(params.argAt(0)->toString())};
-        for (const Variant& rest : Word::AddPictureValues(rangeObject))
-            expected.push_back(rest);
-        if (!range || !HvArgumentsAre(params, expected))
+        if (!range)
             return DISP_E_TYPEMISMATCH;
         const std::string path = ToUtf8(params.argAt(0)->toString());
         const rtl::OUString url = HvFileUrl(path);
@@ -87,27 +83,18 @@ private:
 
 HRESULT WordRange::Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result)
 {
-    if (id == Word::Range::Text && kind == InvokeKind::PropertyPut) {
-        if (params.args.size() != 1 || !HvIsText(*params.argAt(0)))
-            return DISP_E_TYPEMISMATCH;
+    if (const HRESULT checked = Word::CheckCall(Word::Class::Range, id, kind, params); checked != S_OK)
+        return checked;
+    if (id == Word::Range::Text) {
         m_find()->setString(HvToOUString(ToUtf8(params.argAt(0)->toString())));
         return S_OK;
     }
-    if (id == Word::Range::InlineShapes && kind == InvokeKind::PropertyGet) {
-        if (!params.args.empty())
-            return DISP_E_TYPEMISMATCH;
+    if (id == Word::Range::InlineShapes) {
         result = Variant::Dispatch(MakeCom<WordInlineShapes>(Server(), Document()));
         return S_OK;
     }
-    if (id == Word::Range::InsertFile && kind == InvokeKind::Method) {
-        if (params.args.empty() || !HvIsText(*params.argAt(0)))
-            return DISP_E_TYPEMISMATCH;
+    if (id == Word::Range::InsertFile) {
         const std::u16string path = params.argAt(0)->toString();
-        std::vector<Variant> expected{Variant::Bstr(path)};
-        for (const Variant& rest : Word::InsertFileValues())
-            expected.push_back(rest);
-        if (!HvArgumentsAre(params, expected))
-            return DISP_E_TYPEMISMATCH;
         const rtl::OUString url = HvFileUrl(ToUtf8(path));
         HvUnoCheck(!url.isEmpty(), "not an absolute path: " + ToUtf8(path));
         const Reference<text::XTextRange> range = m_find();
@@ -134,10 +121,8 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (id != Word::Bookmark::Range || kind != InvokeKind::PropertyGet)
-            return DISP_E_MEMBERNOTFOUND;
-        if (!params.args.empty())
-            return DISP_E_TYPEMISMATCH;
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Bookmark, id, kind, params); checked != S_OK)
+            return checked;
         const DocumentPtr document = Document();
         const rtl::OUString name = m_name;
         result = Variant::Dispatch(MakeCom<WordRange>(Server(), document, [document, name] {
@@ -159,12 +144,8 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (kind != InvokeKind::Method || (id != Word::Bookmarks::Exists && id != Word::Bookmarks::Item))
-            return DISP_E_MEMBERNOTFOUND;
-        // Exists takes the name by value, Item through a variant pointer.
-        const bool byPointer = id == Word::Bookmarks::Item;
-        if (params.args.size() != 1 || !HvIsText(*params.argAt(0)) || params.argAt(0)->isByRef() != byPointer)
-            return DISP_E_TYPEMISMATCH;
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Bookmarks, id, kind, params); checked != S_OK)
+            return checked;
         const rtl::OUString name = HvToOUString(ToUtf8(params.argAt(0)->toString()));
         const bool exists = BookmarksOf(Document())->hasByName(name);
         if (id == Word::Bookmarks::Exists) {
@@ -187,30 +168,19 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (id == Word::Selection::Range && kind == InvokeKind::PropertyGet) {
-            if (!params.args.empty())
-                return DISP_E_TYPEMISMATCH;
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Selection, id, kind, params); checked != S_OK)
+            return checked;
+        switch (id) {
+        case Word::Selection::Range:
             result = Variant::Dispatch(MakeCom<WordRange>(Server(), Document(), EndOf(Document())));
             return S_OK;
-        }
-        if (kind != InvokeKind::Method)
-            return DISP_E_MEMBERNOTFOUND;
-        switch (id) {
         // The selection always stands at the end of the document: going to the last line and
         // moving down a paragraph keep it there.
         case Word::Selection::GoTo:
-            if (!HvArgumentsAre(params, Word::GoToLastLineValues()))
-                return DISP_E_TYPEMISMATCH;
             result = Variant::Dispatch(MakeCom<WordRange>(Server(), Document(), EndOf(Document())));
             return S_OK;
-        case Word::Selection::MoveDown:
-            if (!HvArgumentsAre(params, Word::MoveDownParagraphValues()))
-                return DISP_E_TYPEMISMATCH;
-            result = Variant::I4(0);
-            return S_OK;
+        case Word::Selection::MoveDown: result = Variant::I4(0); return S_OK;
         case Word::Selection::TypeText: {
-            if (params.args.size() != 1 || !HvIsText(*params.argAt(0)))
-                return DISP_E_TYPEMISMATCH;
             const Reference<text::XText> body = BodyOf(Document());
             body->insertString(body->getEnd(), HvToOUString(ToUtf8(params.argAt(0)->toString())), false);
             return S_OK;

@@ -17,11 +17,6 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-HRESULT NotFound()
-{
-    return DISP_E_MEMBERNOTFOUND;
-}
-
 // The members of each class by name, for scripts that reach the objects by name.
 HRESULT WordNames(const std::string& objectClass, std::u16string_view name, DISPID& dispId)
 {
@@ -72,8 +67,8 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (id != Word::InlineShapes::AddPicture || kind != InvokeKind::Method || params.args.size() != 4)
-            return NotFound();
+        if (const HRESULT checked = Word::CheckCall(Word::Class::InlineShapes, id, kind, params); checked != S_OK)
+            return checked;
         auto* range = dynamic_cast<WordRange*>(params.argAt(3)->toDispatch().Get());
         m_document->pictures.emplace_back(range ? range->BookmarkName() : u"", ToUtf8(params.argAt(0)->toString()));
         result = params.argAt(3)->deref();
@@ -84,24 +79,24 @@ private:
 
 HRESULT WordRange::Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result)
 {
-    if (id == Word::Range::Text && kind == InvokeKind::PropertyPut && params.args.size() == 1) {
+    if (const HRESULT checked = Word::CheckCall(Word::Class::Range, id, kind, params); checked != S_OK)
+        return checked;
+    if (id == Word::Range::Text) {
         if (m_bookmark.empty())
             m_document->text += ToUtf8(params.argAt(0)->toString());
         else
             m_document->bookmarks[m_bookmark] = params.argAt(0)->toString();
         return S_OK;
     }
-    if (id == Word::Range::InlineShapes && kind == InvokeKind::PropertyGet) {
+    if (id == Word::Range::InlineShapes) {
         result = Variant::Dispatch(MakeCom<WordInlineShapes>(m_app, m_document));
         return S_OK;
     }
-    if (id == Word::Range::InsertFile && kind == InvokeKind::Method && params.args.size() == 5) {
-        const std::string bytes = ReadFile(ToUtf8(params.argAt(0)->toString()));
-        m_document->insertedFiles.push_back(bytes);
-        m_document->text += bytes;
-        return S_OK;
-    }
-    return NotFound();
+    // InsertFile, the member left.
+    const std::string bytes = ReadFile(ToUtf8(params.argAt(0)->toString()));
+    m_document->insertedFiles.push_back(bytes);
+    m_document->text += bytes;
+    return S_OK;
 }
 
 class WordBookmark final : public TestObject {
@@ -115,10 +110,10 @@ public:
     }
 
 private:
-    HRESULT Handle(DISPID id, InvokeKind kind, DispParams&, Variant& result) override
+    HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (id != Word::Bookmark::Range || kind != InvokeKind::PropertyGet)
-            return NotFound();
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Bookmark, id, kind, params); checked != S_OK)
+            return checked;
         result = Variant::Dispatch(MakeCom<WordRange>(m_app, m_document, m_name));
         return S_OK;
     }
@@ -139,21 +134,19 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (kind != InvokeKind::Method || params.args.size() != 1)
-            return NotFound();
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Bookmarks, id, kind, params); checked != S_OK)
+            return checked;
         const std::u16string name = params.argAt(0)->toString();
         const bool exists = m_document->bookmarks.count(name) != 0;
         if (id == Word::Bookmarks::Exists) {
             result = Variant::Bool(exists);
             return S_OK;
         }
-        if (id == Word::Bookmarks::Item) {
-            if (!exists)
-                return DISP_E_EXCEPTION;
-            result = Variant::Dispatch(MakeCom<WordBookmark>(m_app, m_document, name));
-            return S_OK;
-        }
-        return NotFound();
+        // Item
+        if (!exists)
+            return DISP_E_EXCEPTION;
+        result = Variant::Dispatch(MakeCom<WordBookmark>(m_app, m_document, name));
+        return S_OK;
     }
     TestWordApp& m_app;
     StatePtr m_document;
@@ -171,7 +164,8 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        const size_t count = params.args.size();
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Document, id, kind, params); checked != S_OK)
+            return checked;
         if (kind == InvokeKind::PropertyGet) {
             switch (id) {
             case Word::Document::Name: result = Variant::Bstr(ToUtf16(m_state->name)); return S_OK;
@@ -179,12 +173,10 @@ private:
             case Word::Document::Bookmarks:
                 result = Variant::Dispatch(MakeCom<WordBookmarks>(m_app, m_state));
                 return S_OK;
-            default: return NotFound();
+            default: return DISP_E_MEMBERNOTFOUND;
             }
         }
-        if (kind != InvokeKind::Method)
-            return NotFound();
-        if (id == Word::Document::SaveAs && count == 16) {
+        if (id == Word::Document::SaveAs) {
             if (m_app.Server().options.beforeSaveForProgrammaticSaves && m_app.RaiseBeforeSave(m_state, false))
                 return S_OK; // cancelled by a sink
             const std::filesystem::path target = ToUtf8(params.argAt(0)->toString());
@@ -193,15 +185,13 @@ private:
             m_app.WriteFile(*m_state);
             return S_OK;
         }
-        if (id == Word::Document::PrintOut && count == 18) {
+        if (id == Word::Document::PrintOut) {
             ++m_state->printed;
             return S_OK;
         }
-        if (id == Word::Document::Close && count == 3) {
-            m_app.CloseDocument(*m_state);
-            return S_OK;
-        }
-        return NotFound();
+        // Close, the member left.
+        m_app.CloseDocument(*m_state);
+        return S_OK;
     }
     TestWordApp& m_app;
     StatePtr m_state;
@@ -215,8 +205,8 @@ private:
     // The Save As dialog: the scripted answer; a non-zero one saves under the scripted path.
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (id != Word::Dialog::Show || kind != InvokeKind::Method || params.args.size() != 1)
-            return NotFound();
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Dialog, id, kind, params); checked != S_OK)
+            return checked;
         TestWordOptions& options = m_app.Server().options;
         std::int32_t answer = 0;
         if (!options.saveAsDialogResults.empty()) {
@@ -244,9 +234,8 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (id != Word::Dialogs::Item || kind != InvokeKind::Method || params.args.size() != 1 ||
-            params.argAt(0)->toInt() != Word::kSaveAsDialog)
-            return NotFound();
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Dialogs, id, kind, params); checked != S_OK)
+            return checked;
         result = Variant::Dispatch(MakeCom<WordDialog>(m_app));
         return S_OK;
     }
@@ -265,24 +254,19 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        const size_t count = params.args.size();
-        if (id == Word::Selection::GoTo && kind == InvokeKind::Method && count == 4) {
-            result = Variant::Dispatch(MakeCom<WordRange>(m_app, m_document, u""));
-            return S_OK;
-        }
-        if (id == Word::Selection::MoveDown && kind == InvokeKind::Method && count == 3) {
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Selection, id, kind, params); checked != S_OK)
+            return checked;
+        if (id == Word::Selection::MoveDown) {
             result = Variant::I4(0);
             return S_OK;
         }
-        if (id == Word::Selection::TypeText && kind == InvokeKind::Method && count == 1) {
+        if (id == Word::Selection::TypeText) {
             m_document->text += ToUtf8(params.argAt(0)->toString());
             return S_OK;
         }
-        if (id == Word::Selection::Range && kind == InvokeKind::PropertyGet) {
-            result = Variant::Dispatch(MakeCom<WordRange>(m_app, m_document, u""));
-            return S_OK;
-        }
-        return NotFound();
+        // GoTo and Range, the members left: the document's end.
+        result = Variant::Dispatch(MakeCom<WordRange>(m_app, m_document, u""));
+        return S_OK;
     }
     TestWordApp& m_app;
     StatePtr m_document;
@@ -295,12 +279,12 @@ public:
 private:
     HRESULT Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result) override
     {
-        if (id != Word::Documents::Open || kind != InvokeKind::Method || params.args.size() != 16)
-            return NotFound();
+        if (const HRESULT checked = Word::CheckCall(Word::Class::Documents, id, kind, params); checked != S_OK)
+            return checked;
         const std::string path = ToUtf8(params.argAt(0)->toString());
         if (!std::filesystem::is_regular_file(path))
             return DISP_E_EXCEPTION;
-        result = Variant::Dispatch(m_app.DocumentObject(m_app.Open(path, params.argAt(2)->toInt() != 0)));
+        result = Variant::Dispatch(m_app.DocumentObject(m_app.Open(path, Word::OpensReadOnly(params))));
         return S_OK;
     }
     TestWordApp& m_app;
@@ -358,14 +342,19 @@ ComPtr<IDispatch> TestWordApp::DocumentObject(const StatePtr& document)
 
 HRESULT TestWordApp::Handle(DISPID id, InvokeKind kind, DispParams& params, Variant& result)
 {
-    if (kind == InvokeKind::PropertyPut && id == Word::Application::Visible && params.args.size() == 1) {
+    if (const HRESULT checked = Word::CheckCall(Word::Class::Application, id, kind, params); checked != S_OK)
+        return checked;
+    if (id == Word::Application::Visible && kind == InvokeKind::PropertyGet) {
+        result = Variant::Bool(m_visible);
+        return S_OK;
+    }
+    if (id == Word::Application::Visible) {
         m_visible = params.argAt(0)->toBool();
         return S_OK;
     }
     if (kind == InvokeKind::PropertyGet) {
         const StatePtr active = Active();
         switch (id) {
-        case Word::Application::Visible: result = Variant::Bool(m_visible); return S_OK;
         case Word::Application::Documents: result = Variant::Dispatch(MakeCom<WordDocuments>(*this)); return S_OK;
         case Word::Application::ActiveDocument:
             if (active)
@@ -376,14 +365,12 @@ HRESULT TestWordApp::Handle(DISPID id, InvokeKind kind, DispParams& params, Vari
             if (active)
                 result = Variant::Dispatch(MakeCom<WordSelection>(*this, active));
             return S_OK;
-        default: return NotFound();
+        default: return DISP_E_MEMBERNOTFOUND;
         }
     }
-    if (kind == InvokeKind::Method && id == Word::Application::Quit && params.args.size() == 3) {
-        Quit();
-        return S_OK;
-    }
-    return NotFound();
+    // Quit, the member left.
+    Quit();
+    return S_OK;
 }
 
 StatePtr TestWordApp::Open(const std::string& path, bool readOnly)
