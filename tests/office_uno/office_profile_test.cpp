@@ -71,7 +71,7 @@ TEST(OfficeProfile, SettingsSwitchOffWhatBlocksAutomation)
         {"/org.openoffice.Office.Common/Misc", "ShowTipOfTheDay", "false"},
         {"/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", "false"},
         {"/org.openoffice.Office.Recovery/AutoSave", "Enabled", "false"},
-        {"/org.openoffice.Office.Common/Security/Scripting", "DisableMacrosExecution", "true"},
+        {"/org.openoffice.Office.Common/Security/Scripting", "DisableMacrosExecution", "false"},
         {"/org.openoffice.Office.Common/Security/Scripting", "MacroSecurityLevel", "3"},
         {"/org.openoffice.Office.Common/Save/Document", "WarnAlienFormat", "false"},
     };

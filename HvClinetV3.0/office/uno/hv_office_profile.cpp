@@ -80,9 +80,12 @@ constexpr Setting kSettings[] = {
     // no document recovery and no autosave: a crashed suite starts clean
     {"/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", "false"},
     {"/org.openoffice.Office.Recovery/AutoSave", "Enabled", "false"},
-    // macros in downloaded documents never run
+    // macros in downloaded documents never run: each of the client's loads forbids them, and where
+    // a load does not, the highest level runs only those from trusted folders (there are none). The
+    // switch that disables macros altogether stays off: with it, the suite answers each macro a
+    // document tries to run (one bound to its opening) with a modal warning in the document's window.
     {"/org.openoffice.Office.Common/Security/Scripting", "MacroSecurityLevel", "3"},
-    {"/org.openoffice.Office.Common/Security/Scripting", "DisableMacrosExecution", "true"},
+    {"/org.openoffice.Office.Common/Security/Scripting", "DisableMacrosExecution", "false"},
     // the documents are the client's own files in its private folder: no lock files beside them
     {"/org.openoffice.Office.Common/Misc", "UseLocking", "false"},
     // saving a .doc/.xls/.ppt keeps its format without asking

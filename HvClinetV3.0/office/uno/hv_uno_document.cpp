@@ -63,6 +63,7 @@ std::unique_ptr<HvUnoDocument> HvUnoDocument::Open(const Reference<frame::XDeskt
     try {
         const Sequence<beans::PropertyValue> arguments = HvProperties(
             {HvProperty("ReadOnly", uno::Any(options.readOnly)), HvProperty("Hidden", uno::Any(options.hidden)),
+             // what keeps the document's macros from running (the profile leaves it to each load)
              HvProperty("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
              // the client's temporary files are no recent documents of the suite
              HvProperty("PickListEntry", uno::Any(false))});
