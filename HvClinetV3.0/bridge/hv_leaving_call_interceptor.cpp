@@ -15,12 +15,11 @@ HvLeavingCallInterceptor::HvLeavingCallInterceptor(QWebEngineProfile* profile, H
       m_dispatcher(dispatcher),
       m_pages(pages)
 {
-    profile->setUrlRequestInterceptor(this);
 }
 
 HvLeavingCallInterceptor::~HvLeavingCallInterceptor()
 {
-    if (m_profile)
+    if (m_profile && m_installed)
         m_profile->setUrlRequestInterceptor(nullptr);
 }
 
@@ -57,6 +56,10 @@ void HvLeavingCallInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
 std::string HvLeavingCallInterceptor::IssueLeaveToken(QWebEnginePage* page, const QUrl& frameOrigin,
                                                       const IHvCallingPage& callingPage)
 {
+    if (m_profile && !m_installed) {
+        m_profile->setUrlRequestInterceptor(this);
+        m_installed = true;
+    }
     const int browserId = callingPage.BrowserId();
     if (page && m_watched.emplace(browserId, page).second) {
         connect(page, &QObject::destroyed, this, [this, browserId] {

@@ -1,8 +1,10 @@
 #pragma once
 // Carries out the calls that frames send as beacons while their page is being left
-// (hv_leaving_call.h). Installed as the profile's request interceptor, the only one that sees
-// beacons (a page's own interceptor does not): every request to the leaving-call address is blocked,
-// so that none reaches the network. A call goes to the dispatcher for the token's page, with the
+// (hv_leaving_call.h). It is the profile's request interceptor, the only one that sees beacons (a
+// page's own interceptor does not), from the first token it issues on: before that no beacon can
+// carry a token, and once it is installed every request of every page waits for the GUI thread,
+// which the start page's first load should not. Once installed, every request to the leaving-call
+// address is blocked, so that none reaches the network. A call goes to the dispatcher for the token's page, with the
 // main frame URL recorded for the token, when its beacons hold a leave token in force and an allowed
 // call, come from the document the token was issued to (the request's initiator and first party,
 // since a document may hand its token to another) and the token still carries calls
@@ -33,7 +35,7 @@ class HvLeavingCallInterceptor final : public QWebEngineUrlRequestInterceptor, p
 public:
     static constexpr int kGraceMs = 10000;
 
-    // Installs itself on `profile`.
+    // Installs itself on `profile` with the first token it issues.
     HvLeavingCallInterceptor(QWebEngineProfile* profile, HvCefClientV8Handler& dispatcher, IHvCallingPages& pages);
     ~HvLeavingCallInterceptor() override;
 
@@ -43,6 +45,7 @@ public:
 
 private:
     QPointer<QWebEngineProfile> m_profile;
+    bool m_installed = false;
     HvCefClientV8Handler& m_dispatcher;
     IHvCallingPages& m_pages;
     HvLeaveTokens m_tokens;

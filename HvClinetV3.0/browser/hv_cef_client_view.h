@@ -69,7 +69,9 @@ public:
     // IHvPageClient: what the pages need from the client, and their events.
     QWebEngineProfile* Profile() const override;
     IHvPromptHandler* PromptHandler() const override;
-    HvUiPackageInterceptor* RequestInterceptor() override { return &m_interceptor; }
+    // None for an empty package: every request of a page would otherwise wait for the GUI thread
+    // only to be let through.
+    HvUiPackageInterceptor* RequestInterceptor() override { return m_package.Count() ? &m_interceptor : nullptr; }
     bool UiPackageHolds(const QUrl& url) const override;
     void OnBeforePopup(QWebEngineNewWindowRequest& request, const QString& targetName) override;
     bool OnBeforeBrowse(HvCefClientPage& page, const QUrl& url, bool isMainFrame, bool isReload) override;

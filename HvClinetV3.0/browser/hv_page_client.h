@@ -20,6 +20,7 @@ public:
 
     // What a page is made with.
     virtual QWebEngineProfile* Profile() const = 0;
+    // Null when no request needs to be looked at.
     virtual HvUiPackageInterceptor* RequestInterceptor() = 0;
     // Who answers native calls first; null while there is none.
     virtual IHvPromptHandler* PromptHandler() const = 0;

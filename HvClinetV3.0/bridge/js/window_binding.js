@@ -9,7 +9,10 @@
 // message from the top window; a frame takes such a message only from there, and only for its own
 // frame token and an id it issued. While the page is being left the engine refuses prompt(); the
 // calls that give the page nothing to wait for then go as beacons under the frame's leave token,
-// which the client issued to this document alone and which stays in this closure.
+// which the client issued to this document alone and which stays in this closure. The token is
+// asked for once the document has loaded, after the page's own load handlers, or before the
+// document's first call should that come sooner: never while the document is being created, where
+// the page's first load would wait for the client.
 (function (config) {
     'use strict';
     const nativePrompt = window.prompt;
@@ -32,6 +35,8 @@
     const encode = encodeURIComponent;
     const replaceAll = String.prototype.replaceAll;
     const hasOwn = Object.prototype.hasOwnProperty;
+    const listen = window.addEventListener;
+    const setTimer = window.setTimeout;
     let leaveToken = null;
     let leavingCalls = 0;
 
@@ -179,6 +184,7 @@
     for (let i = 0; i < config.functions.length; ++i) {
         const name = config.functions[i];
         const bound = function () {
+            askForLeaveToken();
             return call(name, this === undefined ? window : this, arguments);
         };
         Object.defineProperty(bound, 'name', { value: name });
@@ -212,11 +218,21 @@
 
     // The empty document a browser starts on has no origin and is never trusted; it would be refused
     // its token, and the browser's first load should not wait for the client to say so.
-    if (origin !== 'null' || String(window.location.href) !== 'about:blank') {
+    let tokenAsked = origin === 'null' && String(window.location.href) === 'about:blank';
+
+    function askForLeaveToken() {
+        if (tokenAsked)
+            return;
+        tokenAsked = true;
         const token = call(leaving.tokenCall, window, []);
         if (typeof token === 'string')
             leaveToken = token;
     }
+
+    // Capturing, so that no listener of the page can stop it first.
+    apply(listen, window, ['load', function () {
+        apply(setTimer, window, [askForLeaveToken, 0]);
+    }, true]);
 
     Object.defineProperty(window, '__hvBridge', {
         value: Object.freeze({ frame: frame, invoke: invoke, drop: drop }),
