@@ -105,6 +105,37 @@ bool IsJsonNumber(std::string_view t)
     return i == t.size();
 }
 
+// Reads every element of `array` with `read`; the first error ends the reading.
+template <typename Read>
+error_code ForEachElement(od::array& array, Read read)
+{
+    for (auto element : array) {
+        od::value value;
+        if (const error_code error = element.get(value))
+            return error;
+        if (const error_code error = read(value))
+            return error;
+    }
+    return SUCCESS;
+}
+
+// Reads every member of `object` with `read(key, value)`; the first error ends the reading.
+template <typename Read>
+error_code ForEachMember(od::object& object, Read read)
+{
+    for (auto member : object) {
+        od::field field;
+        if (const error_code error = std::move(member).get(field))
+            return error;
+        std::string_view key;
+        if (const error_code error = field.unescaped_key().get(key))
+            return error;
+        if (const error_code error = read(key, field.value()))
+            return error;
+    }
+    return SUCCESS;
+}
+
 std::optional<int> TruncatedInt(double value)
 {
     const double truncated = std::trunc(value);
@@ -146,14 +177,9 @@ error_code LayoutReader::ReadLayout(od::document& document, HvLayout& layout)
     if (const error_code error = document.get_array().get(root))
         return error;
     bool first = true;
-    for (auto element : root) {
-        od::value page;
-        if (const error_code error = element.get(page))
-            return error;
-        if (const error_code error = ReadPage(page, layout, first))
-            return error;
-        first = false;
-    }
+    if (const error_code error =
+            ForEachElement(root, [&](od::value page) { return ReadPage(page, layout, std::exchange(first, false)); }))
+        return error;
     // Only white space may follow the root.
     const char* rest = nullptr;
     if (!document.current_location().get(rest))
@@ -175,10 +201,7 @@ error_code LayoutReader::ReadPage(od::value page, HvLayout& layout, bool first)
     if (const error_code error = page.get_array().get(array))
         return error;
     bool firstItem = first;
-    for (auto element : array) {
-        od::value item;
-        if (const error_code error = element.get(item))
-            return error;
+    return ForEachElement(array, [&](od::value item) {
         ItemKeys keys;
         bool isObject = false;
         if (const error_code error = ReadItemKeys(item, keys, isObject))
@@ -195,8 +218,8 @@ error_code LayoutReader::ReadPage(od::value page, HvLayout& layout, bool first)
         }
         if (auto read = isObject ? ItemOf(keys, layout) : std::nullopt)
             items.push_back(std::move(*read));
-    }
-    return SUCCESS;
+        return SUCCESS;
+    });
 }
 
 error_code LayoutReader::ReadItemKeys(od::value item, ItemKeys& keys, bool& isObject)
@@ -229,15 +252,9 @@ error_code LayoutReader::ReadItemKeys(od::value item, ItemKeys& keys, bool& isOb
         {"imagetype", &ItemKeys::imageType},
         {"orientation", &ItemKeys::orientation},
     };
-    for (auto member : object) {
-        od::field field;
-        if (const error_code error = std::move(member).get(field))
-            return error;
-        std::string_view key;
-        if (const error_code error = field.unescaped_key().get(key))
-            return error;
+    return ForEachMember(object, [&](std::string_view key, od::value member) {
         KeyValue value;
-        if (const error_code error = ReadValue(field.value(), kDepth + 1, value))
+        if (const error_code error = ReadValue(member, kDepth + 1, value))
             return error;
         // Of a key written twice, the last counts.
         for (const auto& known : kKeys)
@@ -245,8 +262,8 @@ error_code LayoutReader::ReadItemKeys(od::value item, ItemKeys& keys, bool& isOb
                 keys.*known.slot = value;
         if (key == "duplex")
             keys.duplex = true;
-    }
-    return SUCCESS;
+        return SUCCESS;
+    });
 }
 
 error_code LayoutReader::ReadValue(od::value value, int depth, KeyValue& out)
@@ -272,32 +289,19 @@ error_code LayoutReader::ReadValue(od::value value, int depth, KeyValue& out)
         od::array array;
         if (const error_code error = value.get_array().get(array))
             return error;
-        for (auto element : array) {
-            od::value inner;
+        return ForEachElement(array, [&](od::value inner) {
             KeyValue ignored;
-            if (const error_code error = element.get(inner))
-                return error;
-            if (const error_code error = ReadValue(inner, depth + 1, ignored))
-                return error;
-        }
-        return SUCCESS;
+            return ReadValue(inner, depth + 1, ignored);
+        });
     }
     case od::json_type::object: {
         od::object object;
         if (const error_code error = value.get_object().get(object))
             return error;
-        for (auto member : object) {
-            od::field field;
-            std::string_view key;
+        return ForEachMember(object, [&](std::string_view, od::value member) {
             KeyValue ignored;
-            if (const error_code error = std::move(member).get(field))
-                return error;
-            if (const error_code error = field.unescaped_key().get(key))
-                return error;
-            if (const error_code error = ReadValue(field.value(), depth + 1, ignored))
-                return error;
-        }
-        return SUCCESS;
+            return ReadValue(member, depth + 1, ignored);
+        });
     }
     }
     return simdjson::TAPE_ERROR;
