@@ -420,14 +420,15 @@ bool HvOfficeProcess::EndAskingToSave()
     m_quiet->store(true);
     m_ending = true;
     const std::shared_ptr<void> asked(nullptr, [this](void*) { m_ending = false; });
-    for (;;) {
-        const int modified = ModifiedDocuments();
+    for (int modified = ModifiedDocuments();;) {
         if (TerminateOnWorker())
             break;
-        if (ModifiedDocuments() >= modified) {
+        const int left = ModifiedDocuments();
+        if (left >= modified) {
             m_quiet->store(m_ended->load());
             return false;
         }
+        modified = left;
     }
     Shutdown();
     return true;
