@@ -89,6 +89,14 @@ std::pair<int, int> CountDocuments(const Reference<frame::XDesktop2>& desktop)
     return {open, modified};
 }
 
+// `macro` as the suite expands it (its bootstrap variables and environment).
+std::string Expanded(const Reference<uno::XComponentContext>& context, const rtl::OUString& macro)
+{
+    const Reference<util::XMacroExpander> expander(
+        context->getValueByName("/singletons/com.sun.star.util.theMacroExpander"), uno::UNO_QUERY_THROW);
+    return HvToUtf8(expander->expandMacros(macro));
+}
+
 } // namespace
 
 // Notified by the suite (desktop termination) and by the bridge (connection lost), on bridge threads.
@@ -362,18 +370,12 @@ bool HvOfficeProcess::ConnectedToOwnSuite()
 {
     if (m_childPid == 0)
         return false;
-    Reference<util::XMacroExpander> expander(
-        m_remoteContext->getValueByName("/singletons/com.sun.star.util.theMacroExpander"), uno::UNO_QUERY_THROW);
-    const rtl::OUString mark = expander->expandMacros("${" + rtl::OUString::createFromAscii(kOwnerVariable) + "}");
-    return HvToUtf8(mark) == m_ownerMark;
+    return Expanded(m_remoteContext, "${" + rtl::OUString::createFromAscii(kOwnerVariable) + "}") == m_ownerMark;
 }
 
 bool HvOfficeProcess::ServesOwnProfile()
 {
-    Reference<util::XMacroExpander> expander(
-        m_remoteContext->getValueByName("/singletons/com.sun.star.util.theMacroExpander"), uno::UNO_QUERY_THROW);
-    const std::string profile = HvToUtf8(expander->expandMacros("${UserInstallation}"));
-    return profile == HvOfficeProfileUrl(m_options.profileFolder);
+    return Expanded(m_remoteContext, "${UserInstallation}") == HvOfficeProfileUrl(m_options.profileFolder);
 }
 
 bool HvOfficeProcess::PipeOfAnotherUser(std::string& error) const
