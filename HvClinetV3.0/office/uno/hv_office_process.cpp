@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <exception>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -299,16 +298,7 @@ bool HvOfficeProcess::Connect(std::string& error)
         };
         // The waiting runs on a worker while this thread serves its event loop (no user input).
         bool connected = false;
-        std::exception_ptr failure;
-        RunOnWorkerAndWait([&] {
-            try {
-                connected = untilConnected();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        if (failure)
-            std::rethrow_exception(failure);
+        RunOnWorkerAndWait([&] { connected = untilConnected(); });
         if (!connected)
             return false;
         if (!ConnectedToOwnSuite()) {
