@@ -4,11 +4,12 @@
 // page's call that asked for it blocks, the program does not.
 //
 // Call on a thread with a running Qt event loop (the GUI thread); `work` runs on a new thread and
-// must not touch widgets.
+// must not touch widgets. An exception `work` throws is thrown again here, on the calling thread.
 
 #include <QEventLoop>
 #include <QMetaObject>
 
+#include <exception>
 #include <functional>
 #include <thread>
 
@@ -21,12 +22,19 @@ enum class HvWaitInput {
 inline void RunOnWorkerAndWait(const std::function<void()>& work, HvWaitInput input = HvWaitInput::Ignore)
 {
     QEventLoop untilDone;
+    std::exception_ptr failure;
     std::thread worker([&] {
-        work();
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         // Queued, so that it also ends the loop when the work was done before the loop ran.
         QMetaObject::invokeMethod(&untilDone, &QEventLoop::quit, Qt::QueuedConnection);
     });
     untilDone.exec(input == HvWaitInput::Ignore ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
     // The loop also returns when the application quits meanwhile; the work is waited for all the same.
     worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }

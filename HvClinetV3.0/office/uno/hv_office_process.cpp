@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <exception>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -87,6 +86,14 @@ std::pair<int, int> CountDocuments(const Reference<frame::XDesktop2>& desktop)
     } catch (...) {
     }
     return {open, modified};
+}
+
+// `macro` as the suite expands it (its bootstrap variables and environment).
+std::string Expanded(const Reference<uno::XComponentContext>& context, const rtl::OUString& macro)
+{
+    const Reference<util::XMacroExpander> expander(
+        context->getValueByName("/singletons/com.sun.star.util.theMacroExpander"), uno::UNO_QUERY_THROW);
+    return HvToUtf8(expander->expandMacros(macro));
 }
 
 } // namespace
@@ -291,16 +298,7 @@ bool HvOfficeProcess::Connect(std::string& error)
         };
         // The waiting runs on a worker while this thread serves its event loop (no user input).
         bool connected = false;
-        std::exception_ptr failure;
-        RunOnWorkerAndWait([&] {
-            try {
-                connected = untilConnected();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        if (failure)
-            std::rethrow_exception(failure);
+        RunOnWorkerAndWait([&] { connected = untilConnected(); });
         if (!connected)
             return false;
         if (!ConnectedToOwnSuite()) {
@@ -362,18 +360,12 @@ bool HvOfficeProcess::ConnectedToOwnSuite()
 {
     if (m_childPid == 0)
         return false;
-    Reference<util::XMacroExpander> expander(
-        m_remoteContext->getValueByName("/singletons/com.sun.star.util.theMacroExpander"), uno::UNO_QUERY_THROW);
-    const rtl::OUString mark = expander->expandMacros("${" + rtl::OUString::createFromAscii(kOwnerVariable) + "}");
-    return HvToUtf8(mark) == m_ownerMark;
+    return Expanded(m_remoteContext, "${" + rtl::OUString::createFromAscii(kOwnerVariable) + "}") == m_ownerMark;
 }
 
 bool HvOfficeProcess::ServesOwnProfile()
 {
-    Reference<util::XMacroExpander> expander(
-        m_remoteContext->getValueByName("/singletons/com.sun.star.util.theMacroExpander"), uno::UNO_QUERY_THROW);
-    const std::string profile = HvToUtf8(expander->expandMacros("${UserInstallation}"));
-    return profile == HvOfficeProfileUrl(m_options.profileFolder);
+    return Expanded(m_remoteContext, "${UserInstallation}") == HvOfficeProfileUrl(m_options.profileFolder);
 }
 
 bool HvOfficeProcess::PipeOfAnotherUser(std::string& error) const
@@ -420,14 +412,15 @@ bool HvOfficeProcess::EndAskingToSave()
     m_quiet->store(true);
     m_ending = true;
     const std::shared_ptr<void> asked(nullptr, [this](void*) { m_ending = false; });
-    for (;;) {
-        const int modified = ModifiedDocuments();
+    for (int modified = ModifiedDocuments();;) {
         if (TerminateOnWorker())
             break;
-        if (ModifiedDocuments() >= modified) {
+        const int left = ModifiedDocuments();
+        if (left >= modified) {
             m_quiet->store(m_ended->load());
             return false;
         }
+        modified = left;
     }
     Shutdown();
     return true;

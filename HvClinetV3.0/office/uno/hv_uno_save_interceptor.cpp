@@ -1,6 +1,5 @@
 #include "office/uno/hv_uno_save_interceptor.h"
 
-#include <exception>
 #include <mutex>
 
 #include <com/sun/star/frame/XDispatchProviderInterception.hpp>
@@ -164,14 +163,5 @@ void HvUnoSaveInterceptor::Forward(const HvUnoSaveRequest& request)
     // The command may show the suite's dialogs (Save As, the keep-format question) for as long as
     // the user takes: it runs on a worker, holding only the suite's objects, while this thread
     // goes on serving its event loop.
-    std::exception_ptr failure;
-    RunOnWorkerAndWait([&] {
-        try {
-            original->dispatch(request.url, arguments);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    if (failure)
-        std::rethrow_exception(failure);
+    RunOnWorkerAndWait([&] { original->dispatch(request.url, arguments); });
 }

@@ -171,11 +171,9 @@ private:
         if (const HRESULT checked = Word::CheckCall(Word::Class::Selection, id, kind, params); checked != S_OK)
             return checked;
         switch (id) {
-        case Word::Selection::Range:
-            result = Variant::Dispatch(MakeCom<WordRange>(Server(), Document(), EndOf(Document())));
-            return S_OK;
         // The selection always stands at the end of the document: going to the last line and
         // moving down a paragraph keep it there.
+        case Word::Selection::Range:
         case Word::Selection::GoTo:
             result = Variant::Dispatch(MakeCom<WordRange>(Server(), Document(), EndOf(Document())));
             return S_OK;
