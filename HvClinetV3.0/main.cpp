@@ -1,13 +1,15 @@
 // The client program: picks the platform services once and runs the application object.
 
 #include "common/hv_build_settings.h"
-#include "office/uno/hv_office_suite_servers.h"
+#include "office/hv_office_suite_library.h"
+#include "office/uno/hv_office_profile.h"
 #include "platform/automation/progid_registry.h"
 #include "platform/clock.h"
 #include "platform/desktop_windows.h"
 #include "platform/process_control.h"
 #include "platform/program_location.h"
 #include "platform/qt_message_box.h"
+#include "platform/shared_library.h"
 #include "platform/single_instance_lock.h"
 #include "platform/cache_folder.h"
 #include "shell/hv_clinet_app.h"
@@ -23,8 +25,10 @@ int main(int argc, char* argv[])
     // client on every path); without it the registry stays empty and Office documents fail as without Office.
     ProgIdRegistry officeServers;
     DesktopWindowBoard desktopWindows;
-    const auto office =
-        HvRegisterOfficeSuite(officeServers, desktopWindows, CacheFolderPathFor(program), HvFindOfficeProgram());
+    DlopenLibraryLoader libraries;
+    const auto office = HvOfficeSuiteLibrary::Register(
+        officeServers, desktopWindows, libraries,
+        {program.folder + kHvOfficeSuiteLibraryFile, CacheFolderPathFor(program), HvFindOfficeProgram()});
 
     CHvClinetV20App app(argc, argv,
                         HvShellServices{boxes, processControl, instanceLock, clock, program, HvBuildSettings::kStartUrl,

@@ -23,13 +23,17 @@ namespace {
 
 constexpr int kSeconds = 120;
 
-// The page edits the served document as soon as it loads, reports that the call came back, then
-// runs the commands the test hands it.
+// The page edits the served document as soon as it loads (with "?later" only when told to: edit()),
+// reports that the call came back, then runs the commands the test hands it.
 constexpr char kStartPage[] = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>suite</title></head><body><script>
-window.addEventListener('load', async () => {
+function edit() {
     editRemoteWord(location.origin + '/suite/doc/plan.doc', location.origin + '/suite/upload');
     fetch('/suite/opened');
+}
+window.addEventListener('load', async () => {
+    if (location.search !== '?later')
+        edit();
     for (;;) {
         const command = await (await fetch('/suite/next')).text();
         if (command)
@@ -95,6 +99,12 @@ std::string WindowNamed(const std::string& text)
     return id;
 }
 
+// Whether a file whose name contains `name` is mapped into the process `pid`.
+bool Maps(pid_t pid, const std::string& name)
+{
+    return ReadFile("/proc/" + std::to_string(pid) + "/maps").find(name) != std::string::npos;
+}
+
 // Closes the client's main window as its user does, through the window manager.
 void CloseMainWindow(const ClientProcess& client)
 {
@@ -145,6 +155,8 @@ public:
     }
     // Whether the page's edit call has come back.
     bool Opened() const { return m_standin.CountRequests("/suite/opened") > 0; }
+    // Whether the page has loaded and waits for commands.
+    bool Waiting() const { return m_standin.CountRequests("/suite/next") > 0; }
 
 private:
     StandinServer m_standin;
@@ -156,7 +168,8 @@ private:
 
 // A client of its own, with the suite, whose page has the document open in the suite's window.
 struct EditingClient {
-    explicit EditingClient(const std::string& name) : sandbox(site.Standin(), "/suite/start.html")
+    explicit EditingClient(const std::string& name, const std::string& startPath = "/suite/start.html")
+        : sandbox(site.Standin(), startPath)
     {
         ::setenv("HV_TEST_OFFICE_SUITE", "1", 1);
         client.emplace(sandbox, std::vector<std::string>{}, name);
@@ -237,4 +250,25 @@ TEST(ProgramSuiteExit, ClosingTheWindowAsksAboutUnsavedChangesAndUploadsTheSaveF
     // The documents went once the suite had let go of them.
     for (const auto& entry : fs::directory_iterator(run.sandbox.CacheFolder()))
         EXPECT_FALSE(entry.path().filename().string().starts_with("pkm")) << entry.path();
+}
+
+// The suite's libraries come with the first Office call, not with the program's start; the suite
+// then serves the page as before.
+TEST(ProgramSuiteExit, TheSuitesLibrariesAreLoadedByTheFirstOfficeCall)
+{
+    EditingClient run("later", "/suite/start.html?later");
+    ASSERT_TRUE(run.site.Started());
+    ASSERT_TRUE(WaitUntil([&] { return run.site.Waiting(); }, kSeconds * 1000)) << run.client->Stderr();
+    EXPECT_FALSE(Maps(run.client->Pid(), "HvOfficeSuite.so"));
+    EXPECT_FALSE(Maps(run.client->Pid(), "libuno_cppu"));
+
+    run.site.Command("edit()");
+    ASSERT_FALSE(run.DocumentWindow().empty());
+    EXPECT_TRUE(Maps(run.client->Pid(), "HvOfficeSuite.so"));
+    EXPECT_TRUE(Maps(run.client->Pid(), "libuno_cppu"));
+    ASSERT_EQ(SuitesOf(run.sandbox.CacheFolder()).size(), 1u);
+
+    run.site.Command("exitApplication()");
+    EXPECT_TRUE(WaitUntil([&] { return !run.client->Running(); }, kSeconds * 1000)) << run.client->Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return SuitesOf(run.sandbox.CacheFolder()).empty(); }, kSeconds * 1000));
 }

@@ -12,13 +12,15 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "office/uno/hv_office_suite_servers.h"
+#include "office/hv_office_suite_library.h"
+#include "office/uno/hv_office_profile.h"
 #include "platform/automation/progid_registry.h"
 #include "platform/clock.h"
 #include "platform/desktop_windows.h"
 #include "platform/process_control.h"
 #include "platform/program_location.h"
 #include "platform/qt_message_box.h"
+#include "platform/shared_library.h"
 #include "platform/single_instance_lock.h"
 #include "platform/cache_folder.h"
 #include "shell/hv_clinet_app.h"
@@ -39,17 +41,20 @@ int main(int argc, char* argv[])
     const char* caFile = std::getenv("HV_TEST_CA_FILE");
     ProgIdRegistry officeServers;
     DesktopWindowBoard desktopWindows;
+    DlopenLibraryLoader libraries;
     const char* withSuite = std::getenv("HV_TEST_OFFICE_SUITE");
+    const ProgramLocation program = ProgramLocation::Current();
     const auto office =
         withSuite && std::string_view(withSuite) == "1"
-            ? HvRegisterOfficeSuite(officeServers, desktopWindows, CacheFolderPathFor(ProgramLocation::Current()),
-                                    HvFindOfficeProgram())
+            ? HvOfficeSuiteLibrary::Register(
+                  officeServers, desktopWindows, libraries,
+                  {program.folder + kHvOfficeSuiteLibraryFile, CacheFolderPathFor(program), HvFindOfficeProgram()})
             : nullptr;
 
     CHvClinetV20App app(argc, argv,
                         HvShellServices{AutoAnswerMessageBox::Requested() ? static_cast<IMessageBox&>(autoAnswerBoxes)
                                                                           : static_cast<IMessageBox&>(qtBoxes),
-                                        processControl, instanceLock, clock, ProgramLocation::Current(), startUrl,
+                                        processControl, instanceLock, clock, program, startUrl,
                                         [&qtBoxes](QWidget* mainWindow) { qtBoxes.SetMainWindow(mainWindow); },
                                         caFile ? caFile : "", officeServers, desktopWindows, office.get()});
     return app.Run();
