@@ -34,8 +34,8 @@ using HvOfficeSuiteEntry = IHvOfficeSuiteExit*(ProgIdRegistry& registry, Desktop
 }
 
 struct HvOfficeSuiteSetup {
-    std::string libraryPath; // the library's file
-    std::string cacheFolder; // the suite's private profile goes under it
+    std::string libraryPath;  // the library's file
+    std::string cacheFolder;  // the suite's private profile goes under it
     std::string suiteProgram; // the suite's binary (HvFindOfficeProgram); empty: not installed
 };
 

@@ -42,9 +42,8 @@ TEST(OfficeSuiteLibrary, AMissingLibraryFailsEachCreationAndLeavesNothingToEnd)
     }
     const std::string said = testing::internal::GetCapturedStderr();
     // Said once, not at every call.
-    EXPECT_EQ(said,
-              "The office suite's library /nowhere/HvOfficeSuite.so cannot be loaded: Office documents cannot be "
-              "opened\n");
+    EXPECT_EQ(said, "The office suite's library /nowhere/HvOfficeSuite.so cannot be loaded: Office documents cannot be "
+                    "opened\n");
     EXPECT_TRUE(suite->EndAskingToSave());
     suite->EndAtOnce();
 }

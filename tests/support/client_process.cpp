@@ -45,7 +45,8 @@ void MakeSandboxFolder(const fs::path& folder, const fs::path& program)
     fs::permissions(folder / "run", fs::perms::owner_all);
     fs::copy_file(HV_TEST_PROGRAM, program);
     // The office suite's library, which the program opens from its own folder.
-    fs::copy_file(HV_TEST_OFFICE_SUITE_LIBRARY, program.parent_path() / fs::path(HV_TEST_OFFICE_SUITE_LIBRARY).filename());
+    fs::copy_file(HV_TEST_OFFICE_SUITE_LIBRARY,
+                  program.parent_path() / fs::path(HV_TEST_OFFICE_SUITE_LIBRARY).filename());
 }
 
 fs::path NewSandboxFolder()

@@ -44,12 +44,11 @@ int main(int argc, char* argv[])
     DlopenLibraryLoader libraries;
     const char* withSuite = std::getenv("HV_TEST_OFFICE_SUITE");
     const ProgramLocation program = ProgramLocation::Current();
-    const auto office =
-        withSuite && std::string_view(withSuite) == "1"
-            ? HvOfficeSuiteLibrary::Register(
-                  officeServers, desktopWindows, libraries,
-                  {program.folder + kHvOfficeSuiteLibraryFile, CacheFolderPathFor(program), HvFindOfficeProgram()})
-            : nullptr;
+    const auto office = withSuite && std::string_view(withSuite) == "1"
+                            ? HvOfficeSuiteLibrary::Register(officeServers, desktopWindows, libraries,
+                                                             {program.folder + kHvOfficeSuiteLibraryFile,
+                                                              CacheFolderPathFor(program), HvFindOfficeProgram()})
+                            : nullptr;
 
     CHvClinetV20App app(argc, argv,
                         HvShellServices{AutoAnswerMessageBox::Requested() ? static_cast<IMessageBox&>(autoAnswerBoxes)

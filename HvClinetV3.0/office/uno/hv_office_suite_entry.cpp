@@ -3,9 +3,10 @@
 #include "office/hv_office_suite_library.h"
 #include "office/uno/hv_office_suite_servers.h"
 
-extern "C" __attribute__((visibility("default"))) IHvOfficeSuiteExit*
-HvOfficeSuiteRegister(ProgIdRegistry& registry, DesktopWindowBoard& windows, const char* cacheFolder,
-                      const char* suiteProgram)
+extern "C" __attribute__((visibility("default"))) IHvOfficeSuiteExit* HvOfficeSuiteRegister(ProgIdRegistry& registry,
+                                                                                            DesktopWindowBoard& windows,
+                                                                                            const char* cacheFolder,
+                                                                                            const char* suiteProgram)
 {
     static_assert(std::is_same_v<decltype(HvOfficeSuiteRegister), HvOfficeSuiteEntry>);
     return HvRegisterOfficeSuite(registry, windows, cacheFolder, suiteProgram).release();
